@@ -1,0 +1,188 @@
+#include "core/IniFile.h"
+#include "core/Tolvex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("settings.ini");
+    }
+    void WriteRaw(const QByteArray &data)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    QByteArray ReadRaw()
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+const QByteArray kExchanged =
+    "; written by the Windows program\r\n"
+    "[IC]\r\n"
+    "Type=KVR731\r\n"
+    "Version=14\r\n"
+    "\r\n"
+    "[Vendor Extras]\r\n"
+    "Anything=goes here = too\r\n"
+    "# another comment\r\n"
+    "\r\n"
+    "[DevSetup]\r\n"
+    "SysCtrl=4A\r\n"
+    "Rate=10\r\n";
+
+} // namespace
+
+TEST_F(IniFileTest, UpdatingOneKeyKeepsEveryOtherByte)
+{
+    WriteRaw(kExchanged);
+    IniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("devsetup", "SYSCTRL", "4B"));
+    QByteArray expected = kExchanged;
+    expected.replace("SysCtrl=4A", "SYSCTRL=4B");
+    EXPECT_EQ(ReadRaw(), expected);
+}
+
+TEST_F(IniFileTest, ReadsCaseInsensitiveNamesAndVerbatimValues)
+{
+    WriteRaw(kExchanged);
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("ic", "TYPE", "x"), "KVR731");
+    EXPECT_EQ(ini.ReadString("vendor extras", "anything", "x"), "goes here = too");
+    EXPECT_EQ(ini.ReadString("IC", "Missing", "dflt"), "dflt");
+    EXPECT_EQ(ini.ReadString("NoSection", "Type", "dflt"), "dflt");
+    EXPECT_EQ(ini.ReadInteger("DevSetup", "Rate", -1), 10);
+    EXPECT_EQ(ini.ReadInteger("DevSetup", "SysCtrl", -1), -1);  // not decimal
+    EXPECT_EQ(ini.ReadSection("DEVSETUP"), QStringList({"SysCtrl", "Rate"}));
+    EXPECT_EQ(ini.ReadSections(), QStringList({"IC", "Vendor Extras", "DevSetup"}));
+    EXPECT_TRUE(ini.SectionExists("vendor EXTRAS"));
+    EXPECT_FALSE(ini.ValueExists("IC", "Nope"));
+}
+
+TEST_F(IniFileTest, ReadsLfOnlyFilesAndWritesCrLf)
+{
+    WriteRaw("[A]\nx=1\ny=2");
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("a", "Y", 0), 2);
+    ASSERT_TRUE(ini.WriteInteger("A", "z", 3));
+    EXPECT_EQ(ReadRaw(), QByteArray("[A]\r\nx=1\r\ny=2\r\nz=3\r\n"));
+}
+
+TEST_F(IniFileTest, NewKeysGoToTheirSectionAndNewSectionsAreAppended)
+{
+    WriteRaw("[A]\r\nx=1\r\n\r\n[B]\r\nq=0\r\n");
+    IniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("a", "y", "2"));
+    ASSERT_TRUE(ini.WriteString("C", "k", "v"));
+    EXPECT_EQ(ReadRaw(), QByteArray("[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nq=0\r\n\r\n[C]\r\nk=v\r\n"));
+    // A fresh instance reads what was written.
+    IniFile again(path);
+    EXPECT_EQ(again.ReadString("c", "K", ""), "v");
+}
+
+TEST_F(IniFileTest, EraseKeyAndSection)
+{
+    WriteRaw("[A]\r\nx=1\r\ny=2\r\n[B]\r\nq=0\r\n[a]\r\nz=9\r\n");
+    IniFile ini(path);
+    ASSERT_TRUE(ini.DeleteKey("A", "X"));
+    EXPECT_FALSE(ini.ValueExists("A", "x"));
+    EXPECT_EQ(ini.ReadString("A", "y", ""), "2");
+    ASSERT_TRUE(ini.EraseSection("a"));  // both spellings of the section go
+    EXPECT_EQ(ReadRaw(), QByteArray("[B]\r\nq=0\r\n"));
+    EXPECT_TRUE(ini.DeleteKey("Nowhere", "x"));
+    EXPECT_TRUE(ini.EraseSection("Nowhere"));
+}
+
+TEST_F(IniFileTest, BooleansReadLikeTheWindowsProgram)
+{
+    WriteRaw("[B]\r\none=1\r\nzero=0\r\nneg=-5\r\nT=TRUE\r\nf=false\r\nbad=yes\r\nblank=\r\n");
+    IniFile ini(path);
+    struct Case { const char *key; bool def; bool expected; };
+    const Case cases[] = {
+        {"one", false, true}, {"zero", true, false}, {"neg", false, true},
+        {"t", false, true}, {"F", true, false}, {"missing", true, true}, {"missing", false, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ini.ReadBool("b", c.key, c.def), c.expected) << c.key;
+    EXPECT_THROW(ini.ReadBool("b", "bad", false), Tolvex::EConvertError);
+    EXPECT_THROW(ini.ReadBool("b", "blank", false), Tolvex::EConvertError);
+}
+
+TEST_F(IniFileTest, BatchWritesOnce)
+{
+    IniFile ini(path);
+    {
+        IniBatch batch(ini);
+        ini.WriteInteger("S", "a", 1);
+        ini.WriteInteger("S", "b", 2);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(batch.Finish());
+    }
+    EXPECT_EQ(ReadRaw(), QByteArray("[S]\r\na=1\r\nb=2\r\n"));
+}
+
+TEST_F(IniFileTest, ValuesWithLineBreaksStayOnOneLine)
+{
+    IniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("S", "k", "a\r\nb"));
+    IniFile again(path);
+    EXPECT_EQ(again.ReadString("S", "k", ""), "a  b");
+    EXPECT_EQ(again.ReadSection("S"), QStringList({"k"}));
+}
+
+// A write into a folder the user may not write fails, says so, and leaves the file alone.
+TEST_F(IniFileTest, ReadOnlyFolderFailsAndKeepsOldFile)
+{
+    WriteRaw(kExchanged);
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0644), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+
+    auto attempt = [&]() -> int {
+        IniFile ini(path);
+        if (ini.WriteString("IC", "Type", "Other"))
+            return 1;
+        if (ini.LastError().isEmpty())
+            return 2;
+        return ReadRaw() == kExchanged ? 0 : 3;
+    };
+
+    int result;
+    if (geteuid() != 0) {
+        result = attempt();
+    } else {
+        // root writes anywhere; try as an unprivileged user in a child process.
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(4);
+            _exit(attempt());
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result = WIFEXITED(status) ? WEXITSTATUS(status) : 5;
+    }
+    chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    EXPECT_EQ(result, 0) << "1: write succeeded, 2: no error text, 3: file changed, 4: cannot drop root";
+    EXPECT_EQ(ReadRaw(), kExchanged);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).size() == 1) << "no temporary file left behind";
+}
