@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace Hid { class IHidDevice; }
+
 // Every command, reply and reassembled streamed packet travels in one of these.
 constexpr int TvxByteArraySize = 32768;
 using TTvxByteArray = std::array<uint8_t, TvxByteArraySize>;
@@ -53,8 +55,8 @@ uint8_t WireByte(TLogicType v);
 TCommsType ToCommsType(TKVR562CommsType v);
 
 // The attached tools as parallel lists; the tool index used everywhere is a position here.
-// Objects[i] is the platform device of tool i (the original kept it as the attached object
-// of Name[i]); it is owned by the HID backend.
+// Objects[i] is the platform device of tool i (the attached object of Name[i]); the HID
+// controller owns it.
 struct TCTData {
     QStringList Name;
     QStringList Index;
@@ -62,7 +64,7 @@ struct TCTData {
     QStringList ProductID;
     QStringList SerialNumber;
     int32_t Count = 0;
-    QList<void *> Objects;
+    QList<Hid::IHidDevice *> Objects;
 };
 
 struct TStreamingPacket {
@@ -78,11 +80,11 @@ constexpr int MaxStreamingDevices = 16;
 // Streaming tools by slot; use the accessors, which ignore indices outside 0..15.
 struct TStreamingDevices {
     int32_t NumberOfDevices = 0;
-    std::array<void *, MaxStreamingDevices> Device{};
+    std::array<Hid::IHidDevice *, MaxStreamingDevices> Device{};
     std::array<int32_t, MaxStreamingDevices> DeviceID{};
 
-    void *GetDevice(int index) const { return InRange(index) ? Device[static_cast<size_t>(index)] : nullptr; }
-    void SetDevice(int index, void *device) { if (InRange(index)) Device[static_cast<size_t>(index)] = device; }
+    Hid::IHidDevice *GetDevice(int index) const { return InRange(index) ? Device[static_cast<size_t>(index)] : nullptr; }
+    void SetDevice(int index, Hid::IHidDevice *device) { if (InRange(index)) Device[static_cast<size_t>(index)] = device; }
     int32_t GetDeviceID(int index) const { return InRange(index) ? DeviceID[static_cast<size_t>(index)] : -1; }
     void SetDeviceID(int index, int32_t id) { if (InRange(index)) DeviceID[static_cast<size_t>(index)] = id; }
     static bool InRange(int index) { return index >= 0 && index < MaxStreamingDevices; }

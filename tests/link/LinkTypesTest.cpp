@@ -43,12 +43,12 @@ TEST(WireBytes, EveryMember)
 TEST(StreamingDevices, AccessorsIgnoreSlotsOutsideTheArray)
 {
     TStreamingDevices d;
-    int dummy = 0;
-    d.SetDevice(15, &dummy);
+    auto *dummy = reinterpret_cast<Hid::IHidDevice *>(0x1000);
+    d.SetDevice(15, dummy);
     d.SetDeviceID(15, 7);
-    d.SetDevice(16, &dummy);
+    d.SetDevice(16, dummy);
     d.SetDeviceID(-1, 9);
-    EXPECT_EQ(d.GetDevice(15), &dummy);
+    EXPECT_EQ(d.GetDevice(15), dummy);
     EXPECT_EQ(d.GetDeviceID(15), 7);
     EXPECT_EQ(d.GetDevice(16), nullptr);
     EXPECT_EQ(d.GetDevice(-1), nullptr);
