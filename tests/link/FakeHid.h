@@ -188,6 +188,8 @@ public:
     int EnumerateCalls = 0;
     int ReleaseCount = 0;
     std::vector<const void *> Released; // addresses only: the objects are gone
+    // Also told of each release; outlives the controller when the test owns the callee.
+    std::function<void(const void *device)> OnRelease;
     std::vector<FakeDevice *> CheckedOut;
 
     std::vector<Hid::IHidDevice *> Enumerate() override
@@ -213,6 +215,8 @@ public:
     {
         ++ReleaseCount;
         Released.push_back(device);
+        if (OnRelease)
+            OnRelease(device);
         auto *d = Find(device);
         if (!d)
             return;
