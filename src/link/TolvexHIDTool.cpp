@@ -220,9 +220,11 @@ uint16_t TTolvexHidTool::TransferReport(const TTvxByteArray &Report, TTvxByteArr
     const uint32_t start = Platform::TickCount();
     const uint8_t messageId = Report[1];
     int counted = 0;
-    for (;;) {
+    for (bool first = true;; first = false) {
         const uint32_t elapsed = Platform::TickCount() - start;
         const int remaining = elapsed >= static_cast<uint32_t>(limit) ? 0 : limit - static_cast<int>(elapsed);
+        if (remaining == 0 && !first)
+            return ResTimeout; // Receive was cleared after the last report examined
         const int n = device->ReadReport(Receive.data(), inLen, remaining);
         if (n < 0) {
             // The tool went away mid-exchange.
