@@ -379,3 +379,17 @@ TEST(HidToolStreaming, NoToolIsNotAlreadyStreaming)
     EXPECT_FALSE(rig.List->IsStreaming());
     EXPECT_EQ(rig.List->StreamingNumberOfDevices(), 0);
 }
+
+// With a separate setup list the last chunk number comes from the data length.
+TEST(HidToolStreaming, LongStreamingPacketsFromTheDataLength)
+{
+    for (auto [length, packets] : {std::pair{64, 1}, std::pair{70, 2}, std::pair{20, 0}}) {
+        SCOPED_TRACE(length);
+        HidToolRig rig;
+        TTvxByteArray list{};
+        ASSERT_EQ(rig.Tool->SetLongStreamingLength(static_cast<uint16_t>(length), 40), 0);
+        ASSERT_EQ(rig.Tool->StartLongStreaming(list), 0);
+        EXPECT_EQ(rig.List->LongStreamingPackets(), packets);
+        EXPECT_EQ(rig.Devices[0]->Written.size(), 3u); // length, then setup chunks 0 and 1
+    }
+}
