@@ -2,7 +2,10 @@
 // Tools served by another process over a Unix domain socket (framing in SocketFrame.h).
 // A reader thread owns the receiving side, so input reaches the exchange path while the
 // GUI thread is blocked in an exchange. It reconnects when the server goes away or is not
-// there yet; a lost connection detaches every device.
+// there yet; a lost connection detaches every device. A device released while still
+// attached is gone for good; its number comes back only with a new Attach.
+// Input reports shorter than the announced length are passed on as they are; longer
+// ones, and frames for unknown device numbers, are refused.
 
 #include "link/hid/ChangeNotifier.h"
 #include "link/hid/HidBackend.h"

@@ -8,12 +8,15 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace Hid::SocketFrame {
 
 namespace {
+
+constexpr int SendTimeLimitMs = 2000;
 
 uint16_t Word(const uint8_t *p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
@@ -35,6 +38,13 @@ bool FillAddress(const QString &path, sockaddr_un &address)
 }
 
 // Wait until fd is readable; false when wakeFd fired first or polling failed.
+// A peer that stops reading must not block a writer (the GUI thread) for ever.
+void LimitSendTime(int fd)
+{
+    timeval limit{SendTimeLimitMs / 1000, (SendTimeLimitMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
 bool WaitReadable(int fd, int wakeFd)
 {
     pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
@@ -136,7 +146,8 @@ bool WriteAll(int fd, const void *first, size_t firstSize, const void *second, s
         message.msg_iovlen = static_cast<size_t>(count - index);
         ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
         if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN)
+            // EAGAIN here is the send time limit running out: the peer stopped reading.
+            if (errno == EINTR)
                 continue;
             return false;
         }
@@ -181,6 +192,7 @@ int ConnectUnix(const QString &path)
         ::close(fd);
         return -1;
     }
+    LimitSendTime(fd);
     return fd;
 }
 
@@ -209,8 +221,10 @@ int AcceptUnix(int listenFd, int wakeFd)
         if (!WaitReadable(listenFd, wakeFd))
             return -1;
         const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd >= 0)
+        if (fd >= 0) {
+            LimitSendTime(fd);
             return fd;
+        }
         if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED)
             return -1;
     }

@@ -29,7 +29,8 @@ bool ParseAttach(const uint8_t *payload, int size, uint8_t &number, DeviceInfo &
 std::vector<uint8_t> EncodeAttach(uint8_t number, const DeviceInfo &info);
 void PutHeader(uint8_t *out, uint8_t type, int payloadSize);
 
-// Write every byte (retrying short writes, never raising SIGPIPE). false on failure.
+// Write every byte (retrying short writes, never raising SIGPIPE). false on failure,
+// including a peer that has not taken the bytes within two seconds.
 bool WriteAll(int fd, const void *first, size_t firstSize, const void *second = nullptr, size_t secondSize = 0);
 // Read one frame into payload (room for MaxPayload bytes). Waits on fd and on wakeFd;
 // false on end of stream, error, or when wakeFd becomes readable.

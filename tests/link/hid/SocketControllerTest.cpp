@@ -347,3 +347,17 @@ TEST(SocketToolServer, ServesTheControllerBothWays)
     controller.Release(device);
     server.Close();
 }
+
+TEST_F(SocketFixture, WriteFailsInsteadOfHangingWhenTheServerStopsReading)
+{
+    IHidDevice *device = AttachOne(65, 4096);
+    ASSERT_TRUE(device);
+    std::vector<uint8_t> report(4096, 0x5A);
+    report[0] = 0;
+    bool failed = false;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10000 && !failed; ++i)
+        failed = !device->WriteReport(report.data(), 4096);
+    EXPECT_TRUE(failed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
