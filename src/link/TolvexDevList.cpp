@@ -234,9 +234,10 @@ bool TTolvexDevList::EnumerateDevice(Hid::IHidDevice *device, int index)
             return true;
         }
         const QString name = DisplayName(*device);
-        // A device that cannot be opened is left to the controller and tried again on the
-        // next rescan.
-        if (!FHidController->CheckOut(device))
+        // Only tools are opened: keyboards, mice and the like are listed but their reports
+        // are none of our business. A tool that cannot be opened is tried again on the next
+        // rescan.
+        if (IsAcceptedTool(device->VendorID(), device->ProductID()) && !FHidController->CheckOut(device))
             return true;
         FDevices.append(name);
         FDeviceObjects.push_back(device);

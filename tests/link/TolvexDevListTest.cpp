@@ -122,7 +122,8 @@ TEST_F(DevListTest, RefusedDeviceIsListedButNotATool)
     EXPECT_EQ(ct.VendorID, QStringList{"8528"});
     EXPECT_EQ(ct.ProductID, QStringList{"1279"});
     EXPECT_EQ(ct.SerialNumber, QStringList{"T"});
-    EXPECT_TRUE(Hid->IsCheckedOut(refused));
+    // Listed, but never opened: only tools get a read path.
+    EXPECT_FALSE(Hid->IsCheckedOut(refused));
     EXPECT_TRUE(List->Connected());
 }
 
