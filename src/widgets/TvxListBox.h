@@ -17,7 +17,7 @@
 class QEvent;
 class QKeyEvent;
 class QMouseEvent;
-class QPaintEvent;
+class QPainter;
 class TSessionLog;
 
 enum class TTvxItemType { aInfo = 0, aError = 1 };
@@ -110,8 +110,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
