@@ -100,10 +100,15 @@ void TTvxRadioGroup::CreateButtons()
 void TTvxRadioGroup::ApplyFonts()
 {
     // The group's font draws the caption; each button gets its own font so that the
-    // caption font does not propagate to the choices.
-    setFont(FHeaderFont);
+    // caption font does not propagate to the choices. Every attribute counts as set, so
+    // nothing (bold, for one) is inherited from the parent's font.
+    QFont header = FHeaderFont;
+    header.setResolveMask(QFont::AllPropertiesResolved);
+    QFont items = FItemsFont;
+    items.setResolveMask(QFont::AllPropertiesResolved);
+    setFont(header);
     for (QRadioButton *b : FButtons)
-        b->setFont(FItemsFont);
+        b->setFont(items);
 }
 
 void TTvxRadioGroup::ButtonToggled(int Index, bool Checked)
