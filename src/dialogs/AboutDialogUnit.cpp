@@ -1,5 +1,7 @@
 #include "dialogs/AboutDialogUnit.h"
 
+#include "widgets/TvxFont.h"
+
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
@@ -15,25 +17,13 @@ TAboutDialog *AboutDialog = nullptr;
 const QString TAboutDialog::WebAddress = QStringLiteral("www.tolvex.com");
 const QString TAboutDialog::LegalNotice = QStringLiteral("Copyright \u00A9 2026 Tolvex Ltd. All rights reserved.");
 
-namespace {
-
-QFont BoldFont(int pixelSize)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(pixelSize);
-    f.setBold(true);
-    return f;
-}
-
-} // namespace
-
 TAboutDialog::TAboutDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AboutDialog"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(335, 230);
+    setFont(TahomaPixelFont(11));
     OpenUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
     auto *panel = new QFrame(this);
@@ -64,14 +54,14 @@ TAboutDialog::TAboutDialog(QWidget *parent)
     FInfoLabel->setObjectName(QStringLiteral("InfoLabel"));
     FInfoLabel->setGeometry(9, 124, 317, 52);
     FInfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    FInfoLabel->setFont(BoldFont(11));
+    FInfoLabel->setFont(TahomaPixelFont(11, true));
     FInfoLabel->setAccessibleName(QStringLiteral("Program information"));
     FInfoLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     FSiteLabel = new QLabel(WebAddress, panel);
     FSiteLabel->setObjectName(QStringLiteral("SiteLabel"));
     FSiteLabel->setGeometry(9, 189, 180, 16);
-    FSiteLabel->setFont(BoldFont(13));
+    FSiteLabel->setFont(TahomaPixelFont(13, true));
     FSiteLabel->setCursor(Qt::PointingHandCursor);
     FSiteLabel->setAccessibleName(QStringLiteral("Web site"));
     FSiteLabel->setFocusPolicy(Qt::TabFocus);

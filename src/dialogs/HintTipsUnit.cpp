@@ -1,6 +1,7 @@
 #include "dialogs/HintTipsUnit.h"
 
 #include "widgets/TvxColor.h"
+#include "widgets/TvxFont.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -41,22 +42,13 @@ const THint Hints[THintTipsForm::HintCount] = {
      "Enable 'Baseline View' from the Setup Window to display only the Delta Values : ABS(LTA - Count).", false, 8},
 };
 
-QFont DialogFont(int pointSize, bool bold)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(pointSize);
-    f.setBold(bold);
-    return f;
-}
-
 QPushButton *FlatButton(const QString &caption, const QString &hint, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
     b->setFlat(true);
     b->setToolTip(hint);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFont(DialogFont(8, true));
+    b->setFont(TahomaPointFont(8, true));
     b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: #d4d4d4; color: #303030; }"
                                     "QPushButton:hover { background: #c4cfdc; }"
                                     "QPushButton:pressed { background: #aebccd; }"));
@@ -69,7 +61,7 @@ QLabel *TipLabel(QWidget *parent)
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     l->setAutoFillBackground(true);
-    l->setMargin(4);
+    l->setContentsMargins(3, 0, 3, 0);
     QPalette pal = l->palette();
     pal.setColor(QPalette::Window, Qt::white);
     l->setPalette(pal);
@@ -84,7 +76,7 @@ THintTipsForm::THintTipsForm(QWidget *parent)
     setObjectName(QStringLiteral("HintTipsForm"));
     setWindowTitle(QStringLiteral("Hints & Tips"));
     setFixedSize(384, 174);
-    setFont(DialogFont(8, false));
+    setFont(TahomaPointFont(8, false));
 
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -109,7 +101,7 @@ THintTipsForm::THintTipsForm(QWidget *parent)
     FInfoLabel2->setObjectName(QStringLiteral("InfoLabel2"));
     FInfoLabel2->setGeometry(1, 77, w, 49);
     FInfoLabel2->setAccessibleName(QStringLiteral("Hint details"));
-    FInfoLabel2->setFont(DialogFont(8, true));
+    FInfoLabel2->setFont(TahomaPointFont(8, true));
     QPalette dark = FInfoLabel2->palette();
     dark.setColor(QPalette::WindowText, TvxColor(0x1F1F1F));
     FInfoLabel2->setPalette(dark);
@@ -126,7 +118,7 @@ THintTipsForm::THintTipsForm(QWidget *parent)
     FCounterLabel->setObjectName(QStringLiteral("CounterLabel"));
     FCounterLabel->setGeometry(297, 40, 79, 13);
     FCounterLabel->setAlignment(Qt::AlignCenter);
-    FCounterLabel->setFont(DialogFont(8, true));
+    FCounterLabel->setFont(TahomaPointFont(8, true));
     FCounterLabel->setAccessibleName(QStringLiteral("Hint number"));
 
     FNeverShowCheck = new QCheckBox(QStringLiteral("Never show hints on startup"), this);
@@ -152,7 +144,7 @@ void THintTipsForm::ShowHint(int Index)
     FCounterLabel->setText(QStringLiteral("%1 / %2").arg(Index).arg(HintCount));
     FInfoLabel->setText(QString::fromUtf8(hint.First));
     FInfoLabel2->setText(QString::fromUtf8(hint.Second));
-    FInfoLabel->setFont(DialogFont(hint.PointSize, true));
+    FInfoLabel->setFont(TahomaPointFont(hint.PointSize, true));
     QPalette pal = FInfoLabel->palette();
     pal.setColor(QPalette::WindowText, hint.Red ? QColor(Qt::red) : palette().color(QPalette::WindowText));
     FInfoLabel->setPalette(pal);

@@ -1,5 +1,7 @@
 #include "dialogs/StartupUnit.h"
 
+#include "widgets/TvxFont.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,6 +19,7 @@ TStartupForm::TStartupForm(QWidget *parent)
     setObjectName(QStringLiteral("StartupForm"));
     setWindowTitle(QStringLiteral("Start Up Mode"));
     setFixedSize(360, 150);
+    setFont(TahomaPixelFont(11));
 
     auto *icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("StartupImage"));

@@ -1,5 +1,7 @@
 #include "widgets/TvxRadioGroup.h"
 
+#include "widgets/TvxFont.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QRadioButton>
@@ -9,11 +11,8 @@ TTvxRadioGroup::TTvxRadioGroup(QWidget *parent) : TTvxRadioGroup(QString(), pare
 TTvxRadioGroup::TTvxRadioGroup(const QString &Caption, QWidget *parent)
     : QGroupBox(Caption, parent), FGroup(new QButtonGroup(this)), FLayout(new QGridLayout(this))
 {
-    FHeaderFont = QFont(QStringLiteral("Tahoma"));
-    FHeaderFont.setPixelSize(13);
-    FHeaderFont.setBold(true);
-    FItemsFont = QFont(QStringLiteral("Tahoma"));
-    FItemsFont.setPixelSize(11);
+    FHeaderFont = TahomaPixelFont(13, true);
+    FItemsFont = TahomaPixelFont(11);
     FGroup->setExclusive(true);
     FLayout->setContentsMargins(8, 4, 8, 4);
     FLayout->setVerticalSpacing(2);

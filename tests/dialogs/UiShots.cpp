@@ -4,6 +4,9 @@
 #include "dialogs/AboutDialogUnit.h"
 #include "dialogs/HintTipsUnit.h"
 #include "dialogs/StartupUnit.h"
+#include "widgets/ToolTipManager.h"
+#include "widgets/ToolTipWindow.h"
+#include "widgets/TvxFont.h"
 #include "widgets/TvxListBox.h"
 
 #include <QApplication>
@@ -58,9 +61,7 @@ int main(int argc, char **argv)
     layout->setContentsMargins(4, 4, 4, 4);
     auto *list = new TTvxListBox(&box);
     list->setFixedSize(245, 111);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    list->setFont(font);
+    list->setFont(TahomaPixelFont(11));
     list->SetRowHeight(13);
     list->SetSelectedColor(TvxColor(16772055));
     list->SetMouseOverColor(TvxColor(15329769));
@@ -76,5 +77,31 @@ int main(int argc, char **argv)
     list->TvxAddItem(QStringLiteral("Streaming device disconnected!"), aError);
     list->TvxAddItem(QStringLiteral("LK410 connected (serial 00A1F3)"), aInfo);
     ok &= Save(box, out, QStringLiteral("messages.png"));
+    box.hide();
+
+    // A hover hint as the main window shows them: balloon, information icon.
+    QWidget host;
+    host.resize(200, 80);
+    auto *start = new QPushButton(QStringLiteral("Start"), &host);
+    start->setGeometry(20, 20, 90, 26);
+    host.show();
+    for (bool balloon : {true, false}) {
+        TToolTipManager tips;
+        tips.SetBalloonTip(balloon);
+        tips.SetCenterTip(true);
+        tips.SetShowPause(10);
+        TToolTipItem *item = tips.ToolTips().Add();
+        item->SetIconType(ttiInformation);
+        item->SetTitle(QStringLiteral("Start Streaming (F1)"));
+        item->SetDescription(QStringLiteral("Start streaming the connected KVR731"));
+        item->SetControl(start);
+        tips.Loaded();
+        QEnterEvent enter(QPointF(5, 5), QPointF(25, 25), start->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(start, &enter);
+        QTest::qWait(200);
+        ok &= tips.ToolTipWindow()->isVisible()
+              && tips.ToolTipWindow()->grab().save(out.filePath(balloon ? QStringLiteral("tip-balloon.png")
+                                                                        : QStringLiteral("tip-rect.png")));
+    }
     return ok ? 0 : 1;
 }

@@ -13,7 +13,7 @@ TEST(TvxRadioGroup, CaptionAndChoicesKeepSeparateFonts)
 
     EXPECT_EQ(group.font().pixelSize(), 13);
     EXPECT_TRUE(group.font().bold());
-    EXPECT_EQ(group.font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(group.font().families().value(0), QStringLiteral("Tahoma"));
     for (int i = 0; i < group.Count(); ++i) {
         EXPECT_EQ(group.Button(i)->font().pixelSize(), 11) << i;
         EXPECT_FALSE(group.Button(i)->font().bold()) << i;
