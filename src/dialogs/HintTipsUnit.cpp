@@ -47,6 +47,7 @@ QPushButton *FlatButton(const QString &caption, const QString &hint, QWidget *pa
     auto *b = new QPushButton(caption, parent);
     b->setFlat(true);
     b->setToolTip(hint);
+    b->setAccessibleName(hint); // ">>" and "<<" say nothing to a screen reader
     b->setCursor(Qt::PointingHandCursor);
     b->setFont(TahomaPointFont(8, true));
     b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: #d4d4d4; color: #303030; }"

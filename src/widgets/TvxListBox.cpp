@@ -26,6 +26,7 @@ TTvxListBox::TTvxListBox(QWidget *parent)
       FMouseOverColor(TvxColor(0x0000FF))
 {
     setItemDelegate(new TTvxListBoxDelegate(this));
+    setAccessibleName(QStringLiteral("Messages"));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -119,6 +119,7 @@ TEST_F(HintTipsFixture, LayoutAndNames)
     EXPECT_EQ(Button("NextButton")->text(), QStringLiteral(">>"));
     EXPECT_EQ(Button("NextButton")->toolTip(), QStringLiteral("Next"));
     EXPECT_EQ(Button("PrevButton")->toolTip(), QStringLiteral("Previous"));
+    EXPECT_EQ(Button("PrevButton")->accessibleName(), QStringLiteral("Previous"));
     EXPECT_EQ(Form.NeverShowCheck()->text(), QStringLiteral("Never show hints on startup"));
     EXPECT_FALSE(Form.InfoLabel()->accessibleName().isEmpty());
     EXPECT_FALSE(Form.CounterLabel()->accessibleName().isEmpty());
