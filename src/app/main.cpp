@@ -1,3 +1,4 @@
+#include "app/AppWindows.h"
 #include "app/MainUnit.h"
 
 #include <QApplication>
@@ -8,10 +9,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("kvr731"));
     QApplication::setOrganizationName(QStringLiteral("Tolvex"));
 
-    TMainForm mainForm;
-    MainForm = &mainForm;
-    mainForm.show();
-    const int rc = app.exec();
-    MainForm = nullptr;
-    return rc;
+    TAppWindows windows;
+    windows.Main().show();
+    return app.exec();
 }

@@ -4,10 +4,10 @@
 #include "core/Tolvex.h"
 #include "platform/Monitors.h"
 #include "platform/WindowPlacement.h"
+#include "widgets/IPrompts.h"
 
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextStream>
@@ -46,15 +46,10 @@ TSendCommands::TSendCommands(QWidget *parent) : QWidget(parent, Qt::Window)
     for (QPushButton *b : {FSaveButton, FClearButton, FCloseButton})
         b->setFixedSize(100, 26);
 
-    connect(FSaveButton, &QPushButton::clicked, this, &TSendCommands::SaveButtonClick);
+    connect(FSaveButton, &QPushButton::clicked, this, &TSendCommands::SaveToFileButtonClick);
     connect(FClearButton, &QPushButton::clicked, this, &TSendCommands::Clear);
     connect(FCloseButton, &QPushButton::clicked, this, &QWidget::close);
 
-    OnChooseSaveFile = [this] {
-        // The Qt dialog asks before overwriting an existing file.
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Save To File"), QString(),
-                                            QStringLiteral("Text Files (*.txt);;All Files (*)"));
-    };
     Relayout();
 }
 
@@ -111,11 +106,14 @@ QStringList TSendCommands::Lines() const
     return lines;
 }
 
-void TSendCommands::SaveButtonClick()
+void TSendCommands::SaveToFileButtonClick()
 {
-    if (!OnChooseSaveFile)
-        return;
-    const QString fileName = OnChooseSaveFile();
+    TFileDialogOptions options;
+    options.Title = QStringLiteral("Save To File");
+    options.Filter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    options.DefaultExt = QStringLiteral("txt");
+    options.OverwritePrompt = true;
+    const QString fileName = Prompts().SaveFile(options);
     if (!fileName.isEmpty())
         SaveToFile(fileName);
 }

@@ -30,13 +30,15 @@ public:
     bool SaveToFile(const QString &fileName);
     void Clear();
     QStringList Lines() const;
+    // First activation: takes back the placement saved in [SendComForm].
+    void FormActivate();
+    // "Save To File": asks for a file (confirming an overwrite) and saves the log to it.
+    void SaveToFileButtonClick();
 
     // The app-state file whose [SendComForm] section holds the window's placement.
     QString IniFilePath;
     // Called when the window closes or is destroyed, to unbind the command log.
     std::function<void()> OnUnbind;
-    // Asks for the file to save to (empty when cancelled); confirms overwriting.
-    std::function<QString()> OnChooseSaveFile;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -45,8 +47,6 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void SaveButtonClick();
-    void FormActivate();
     void Relayout();
 
     QListWidget *FList = nullptr;
