@@ -5,6 +5,9 @@
 #include "app/SettingsUnit.h"
 #include "app/WebUpdaterUnit.h"
 #include "app/WheelUnit.h"
+#include "dialogs/AboutDialogUnit.h"
+#include "dialogs/HintTipsUnit.h"
+#include "dialogs/StartupUnit.h"
 #include "link/ui/CtSetupUnit.h"
 #include "link/ui/EasyShowSendUnit.h"
 #include "link/ui/SendCommandsUnit.h"
@@ -22,8 +25,13 @@ TAppWindows::TAppWindows()
     Create(FScopeForm, ScopeForm);
     Create(FSendCommands, SendCommands);
     SendCommands->IniFilePath = MainForm->IniFilePath;
+    Create(FAboutDialog, AboutDialog);
+    Create(FHintTipsForm, HintTipsForm);
+    HintTipsForm->OnGetShowTips = [] { return MainForm->FShowTips; };
+    HintTipsForm->OnSetShowTips = [](bool showTips) { MainForm->FShowTips = showTips; };
     Create(FEasyShowSendForm, EasyShowSendForm);
     EasyShowSendForm->OnClosed = [] { MainForm->FEasyShowSend = false; };
+    Create(FStartupForm, StartupForm);
     Create(FSettingsForm, SettingsForm);
     Create(FCtSetupForm, CtSetupForm);
     Create(FWebUpdaterDialog, WebUpdaterDialog);
@@ -43,7 +51,10 @@ TAppWindows::~TAppWindows()
     Destroy(FWebUpdaterDialog, WebUpdaterDialog);
     Destroy(FCtSetupForm, CtSetupForm);
     Destroy(FSettingsForm, SettingsForm);
+    Destroy(FStartupForm, StartupForm);
     Destroy(FEasyShowSendForm, EasyShowSendForm);
+    Destroy(FHintTipsForm, HintTipsForm);
+    Destroy(FAboutDialog, AboutDialog);
     Destroy(FSendCommands, SendCommands);
     Destroy(FScopeForm, ScopeForm);
     Destroy(FMainForm, MainForm);

@@ -9,6 +9,9 @@
 class TMainForm;
 class TScopeForm;
 class TSendCommands;
+class TAboutDialog;
+class THintTipsForm;
+class TStartupForm;
 class TEasyShowSendForm;
 class TSettingsForm;
 class TCtSetupForm;
@@ -28,7 +31,10 @@ private:
     std::unique_ptr<TMainForm> FMainForm;
     std::unique_ptr<TScopeForm> FScopeForm;
     std::unique_ptr<TSendCommands> FSendCommands;
+    std::unique_ptr<TAboutDialog> FAboutDialog;
+    std::unique_ptr<THintTipsForm> FHintTipsForm;
     std::unique_ptr<TEasyShowSendForm> FEasyShowSendForm;
+    std::unique_ptr<TStartupForm> FStartupForm;
     std::unique_ptr<TSettingsForm> FSettingsForm;
     std::unique_ptr<TCtSetupForm> FCtSetupForm;
     std::unique_ptr<TWebUpdaterDialog> FWebUpdaterDialog;

@@ -1,6 +1,5 @@
 #include "app/MainUnit.h"
 
-#include "app/AboutTexts.h"
 #include "app/CopyDataServer.h"
 #include "app/HoverHints.h"
 #include "app/KeyCommands.h"
@@ -8,6 +7,13 @@
 #include "app/SettingsUnit.h"
 #include "app/WebUpdaterUnit.h"
 #include "core/Tolvex.h"
+#include "dialogs/AboutDialogUnit.h"
+#include "dialogs/HintTipsUnit.h"
+#include "link/TolvexDevList.h"
+#include "link/TolvexHIDTool.h"
+#include "link/TolvexKVR562.h"
+#include "link/hid/HidControllerFactory.h"
+#include "link/hid/QtDispatcher.h"
 #include "link/ui/CtSetupUnit.h"
 #include "link/ui/EasyShowSendUnit.h"
 #include "link/ui/SendCommandsUnit.h"
@@ -48,8 +54,33 @@ TMainForm::~TMainForm()
         qApp->removeEventFilter(FKeyCommands);
 }
 
+void TMainForm::CreateLink()
+{
+    FDispatcher = std::make_unique<Hid::QtDispatcher>();
+    TolvexDevList1 = new TTolvexDevList(Hid::CreateHidController(*FDispatcher), this);
+    TolvexHidTool1 = new TTolvexHidTool(this);
+    TolvexHidTool1->SetTolvexDevList(TolvexDevList1);
+    KVR562Device1 = new TKVR562Device(this);
+    KVR562Device1->SetHIDTool(TolvexHidTool1);
+    KVR562Device1->SetDUTVoltage(TKVRDUTVoltage::v3_3V);
+    KVR562Device1->SetAdjustableDUTVoltage(5.0);
+    KVR562Device1->SetCommsSpeed(TCommsSpeed::csMedium);
+    KVR562Device1->SetLSVoltage(TVoltageFollow::vfVDDHI);
+    KVR562Device1->SetCommsType(TKVR562CommsType::c562_I2C);
+    KVR562Device1->SetI2CType(TI2CType::RDY_ActiveLow);
+    KVR562Device1->SetI2CPullUpResistors(TPullUpResistors::prNotConnected);
+    KVR562Device1->SetI2CReadyPin(TReadyPin::rpPin10);
+    KVR562Device1->SetI2CStopCommand(TI2CStopCommand::scUseStop);
+    KVR562Device1->SetI2CPolling(TI2CPolling::ipNoPolling);
+    KVR562Device1->SetI2CAddress(QStringLiteral("44"));
+}
+
 void TMainForm::FormCreate()
 {
+    CreateLink();
+    // From here on the device list reports tools arriving and leaving.
+    TolvexDevList1->Activate();
+
     CreateMenu();
     PlaceAtDesignSize();
 
@@ -76,11 +107,7 @@ void TMainForm::FormCreate()
 
     setMinimumSize(400, 400);
     resize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen *s = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    PlaceCentred();
 
     FKeyCommands = new TKeyCommands(this);
     FKeyCommands->OnEscape = [this] { KeyEscape(); };
@@ -98,6 +125,15 @@ void TMainForm::FormCreate()
 void TMainForm::LocateFirmwareUpdater()
 {
     FUpdater = TFirmwareUpdater::Locate(Platform::MachineRegistry());
+}
+
+void TMainForm::PlaceCentred()
+{
+    if (const QScreen *s = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 bool TMainForm::event(QEvent *e)
@@ -167,7 +203,8 @@ void TMainForm::ApplyValues(const TAppStateValues &v)
 void TMainForm::UpdateAboutTexts()
 {
     // The About box shows what the main window tells it.
-    FAboutInfoText = AboutTexts::InfoText(FAppVersion);
+    if (AboutDialog)
+        AboutDialog->ShowVersion(FAppVersion);
 }
 
 bool TMainForm::FormCloseQuery()
@@ -189,7 +226,22 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::FormClose()
 {
-    FClosing = true;
+    FClosing = true; // the packet handler ignores packets from now on
+    TolvexHidTool1->SetLED(TLedColor::lcOff);
+    if (FIsStreaming && TolvexDevList1->HidDevices().Count > 0) {
+        TolvexHidTool1->StopStreaming();
+        // Every tool that streams for us is stopped and its chip switched off.
+        for (int tool = 0; tool < TolvexDevList1->HidDevices().Count; ++tool) {
+            TolvexHidTool1->SetCurrentDevice(tool);
+            for (int slot = 0; slot < TolvexDevList1->StreamingNumberOfDevices(); ++slot)
+                if (TolvexDevList1->GetStreamingDevice(slot) == TolvexDevList1->ToolDevice(tool)) {
+                    TolvexHidTool1->StopStreaming();
+                    TolvexHidTool1->PowerOffDUT();
+                }
+        }
+    }
+    if (FEventMode)
+        TolvexHidTool1->EventMode(false);
     const QRect geometry(pos(), size());
     FAppState->Save(geometry, isMaximized(), CurrentValues()); // a failure here is not worth a message
 }
@@ -209,7 +261,7 @@ int TMainForm::HandleCopyDataText(const QString &text)
 
 void TMainForm::LogSentCommand(const TTvxByteArray &Command)
 {
-    if (SendCommands && FSendCommandsBound)
+    if (SendCommands)
         SendCommands->LogSentCommand(Command);
 }
 
@@ -218,8 +270,8 @@ void TMainForm::ShowSendCommandsClick()
     if (!SendCommands)
         return;
     // Logging runs while the window is open; closing it unbinds at once.
-    FSendCommandsBound = true;
-    SendCommands->OnUnbind = [this] { FSendCommandsBound = false; };
+    TolvexHidTool1->OnSendCommands = [this](const TTvxByteArray &Command) { LogSentCommand(Command); };
+    SendCommands->OnUnbind = [this] { TolvexHidTool1->OnSendCommands = nullptr; };
     ShowAndRestore(SendCommands);
 }
 

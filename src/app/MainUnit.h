@@ -27,6 +27,10 @@ class QPushButton;
 class QScrollArea;
 class TCopyDataServer;
 class TKeyCommands;
+class TKVR562Device;
+class TTolvexDevList;
+class TTolvexHidTool;
+namespace Hid { class IDispatcher; }
 class TToolTipManager;
 
 class TMainForm : public QMainWindow {
@@ -67,6 +71,11 @@ public:
 
     TKeyCommands *KeyCommands() const { return FKeyCommands; }
     TToolTipManager *ToolTipManager1 = nullptr;
+
+    // The link: device list, command component bound to it, and the chip's device component.
+    TTolvexDevList *TolvexDevList1 = nullptr;
+    TTolvexHidTool *TolvexHidTool1 = nullptr;
+    TKVR562Device *KVR562Device1 = nullptr;
 
     // Controls named by the program's design.
     TTvxListBox *MessageBox = nullptr;
@@ -160,17 +169,18 @@ private:
     QGroupBox *CreateFlagsGroup(QWidget *parent);
     void CreateChannelStrip(QWidget *parent);
     void PlaceAtDesignSize();
+    void PlaceCentred();
     void ApplyValues(const TAppStateValues &values);
     TAppStateValues CurrentValues() const;
     void SetEngineeringControls(bool on);
     void ShowAndRestore(QWidget *window);
     void LocateFirmwareUpdater();
     void UpdateAboutTexts();
+    void CreateLink();
     void CreateHoverHints();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    QString FAboutInfoText;
-    bool FSendCommandsBound = false; // the raw command log receives the sent reports
+    std::unique_ptr<Hid::IDispatcher> FDispatcher;
     std::unique_ptr<AppState> FAppState;
     TKeyCommands *FKeyCommands = nullptr;
     TCopyDataServer *FCopyDataServer = nullptr;

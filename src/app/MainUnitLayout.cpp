@@ -3,6 +3,9 @@
 
 #include "app/MainUnit.h"
 
+#include "dialogs/AboutDialogUnit.h"
+#include "dialogs/HintTipsUnit.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
@@ -89,12 +92,20 @@ void TMainForm::CreateMenu()
     HintsTips1 = help->addAction(QStringLiteral("Hints && Tips"));
     HintsTips1->setObjectName(QStringLiteral("HintsTips1"));
     HintsTips1->setVisible(false);
+    connect(HintsTips1, &QAction::triggered, this, [] {
+        if (HintTipsForm)
+            HintTipsForm->exec();
+    });
     CheckForUpdates1 = help->addAction(QStringLiteral("Check for updates"));
     CheckForUpdates1->setObjectName(QStringLiteral("CheckForUpdates1"));
     CheckForUpdates1->setEnabled(false); // the update checker comes with the update work
     help->addSeparator();
     About1 = help->addAction(QStringLiteral("About"));
     About1->setObjectName(QStringLiteral("About1"));
+    connect(About1, &QAction::triggered, this, [] {
+        if (AboutDialog)
+            AboutDialog->exec();
+    });
 
     UpdatesAvailable1 = bar->addAction(QStringLiteral("Updates Available"));
     UpdatesAvailable1->setObjectName(QStringLiteral("UpdatesAvailable1"));

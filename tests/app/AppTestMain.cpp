@@ -13,6 +13,8 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toUtf8());
     qputenv("KVR731_SOFTWARE_INI", QDir(home.path()).filePath(QStringLiteral("software.ini")).toUtf8());
     qputenv("KVR731_IPC_NAME", QStringLiteral("kvr731-test-%1").arg(QCoreApplication::applicationPid()).toUtf8());
+    // No tools: the tool socket that nobody serves.
+    qputenv("KVR731_HID_SOCKET", QDir(home.path()).filePath(QStringLiteral("no-tools.sock")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -7,6 +7,8 @@
 #include "app/SettingsUnit.h"
 #include "app/CopyDataServer.h"
 #include "core/IniFile.h"
+#include "dialogs/AboutDialogUnit.h"
+#include "link/TolvexHIDTool.h"
 #include "link/ui/CtSetupUnit.h"
 #include "link/ui/SendCommandsUnit.h"
 
@@ -18,6 +20,7 @@
 #include <QLocalSocket>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringEncoder>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -95,6 +98,11 @@ TEST_F(MainFormTest, FirstStartCreatesFileWithWidthAndDesignDefaults)
     EXPECT_EQ(MainForm->centralWidget()->size(), QSize(1266, 696));
     EXPECT_EQ(MainForm->minimumSize(), QSize(400, 400));
     EXPECT_EQ(MainForm->windowTitle(), "Tolvex KVR731 V" + MainForm->FAppVersion + " ");
+
+    EXPECT_EQ(AboutDialog->InfoLabel()->text(), TAboutDialog::InfoText(MainForm->FAppVersion));
+    const QRect available = MainForm->screen()->availableGeometry();
+    // Centred, give or take the window frame that the platform adds on showing.
+    EXPECT_LE((MainForm->frameGeometry().center() - available.center()).manhattanLength(), 4);
 
     MainForm->FormActivate(); // the one-time block does not run again
     EXPECT_EQ(IniFile(iniPath).ReadSection("MainForm"), QStringList{"Width"});
@@ -275,12 +283,11 @@ TEST_F(MainFormTest, RawLogReceivesSentCommandsOnlyWhileOpen)
 {
     TTvxByteArray report{};
     report[1] = 0x5A;
-    MainForm->LogSentCommand(report); // window never opened: nothing is logged
-    EXPECT_TRUE(SendCommands->Lines().isEmpty());
+    EXPECT_FALSE(MainForm->TolvexHidTool1->OnSendCommands); // window never opened: not bound
     MainForm->ShowSendCommandsClick();
-    MainForm->LogSentCommand(report);
+    Fire(MainForm->TolvexHidTool1->OnSendCommands, report);
     SendCommands->close();
-    MainForm->LogSentCommand(report);
+    EXPECT_FALSE(MainForm->TolvexHidTool1->OnSendCommands);
     ASSERT_EQ(SendCommands->Lines().size(), 1);
     EXPECT_TRUE(SendCommands->Lines()[0].startsWith("00 5A 00 "));
 }
