@@ -37,7 +37,7 @@ struct THandlingScope {
 
 } // namespace
 
-TStreamDecoder::TStreamDecoder(const TStreamSetup &Setup)
+TStreamDecoder::TStreamDecoder(const TStreamSetup *Setup)
     : FSetup(Setup)
 {
 }
@@ -105,10 +105,10 @@ TPacketResult TStreamDecoder::HandlePacket(uint16_t Size, const uint8_t *Data)
     if (EngineeringMode)
         DecodeEngineering();
 
-    FLPcsCH = FSetup.CSActive ? Word(FSetup.CSStartIndex) : 0;
-    FLPltaCH = FSetup.LTAActive ? Word(FSetup.LTAStartIndex) : 0;
+    FLPcsCH = FSetup->CSActive ? Word(FSetup->CSStartIndex) : 0;
+    FLPltaCH = FSetup->LTAActive ? Word(FSetup->LTAStartIndex) : 0;
 
-    if (FSetup.PTActive) {
+    if (FSetup->PTActive) {
         const uint8_t pt = FBytes[TStreamSetup::PTStartIndex];
         FProx = pt & 0x0F;
         FTouch = pt >> 4;
@@ -132,7 +132,7 @@ TPacketResult TStreamDecoder::HandlePacket(uint16_t Size, const uint8_t *Data)
     if (FCalDone)
         WheelStep();
 
-    if (FSetup.SysFlagsActive) {
+    if (FSetup->SysFlagsActive) {
         SystemFlags();
         if (!FATIBusy && !IdleActions())
             return TPacketResult::prEnded;
@@ -146,7 +146,7 @@ TPacketResult TStreamDecoder::HandlePacket(uint16_t Size, const uint8_t *Data)
 
 bool TStreamDecoder::Guards(uint16_t Size, const uint8_t *Data)
 {
-    if (FClosing)
+    if (FClosing || !FSetup)
         return false;
     if (FStreamingRestart) {
         if (FStreamingRestartCount > 0)
@@ -157,7 +157,7 @@ bool TStreamDecoder::Guards(uint16_t Size, const uint8_t *Data)
     }
     // Every offset of the list lies below its packet length: a shorter packet would
     // make us read bytes the tool never sent.
-    const int needed = TStreamSetup::PacketHeaderBytes + std::max<int>(FSetup.FStreamLength, 6);
+    const int needed = TStreamSetup::PacketHeaderBytes + std::max<int>(FSetup->FStreamLength, 6);
     if (!Data || Size < needed)
         return false;
     return (Data[0] >> 4) == ToolID;
@@ -165,14 +165,14 @@ bool TStreamDecoder::Guards(uint16_t Size, const uint8_t *Data)
 
 void TStreamDecoder::DecodeChannels()
 {
-    const bool cs = FSetup.CSActive;
-    const bool lta = FSetup.LTAActive;
+    const bool cs = FSetup->CSActive;
+    const bool lta = FSetup->LTAActive;
     for (int i = 0; i < ChannelCount; ++i) {
         const auto k = static_cast<size_t>(i);
         if (cs)
-            FCurrentChs[k] = Word(FSetup.CSStartIndex + 2 * i);
+            FCurrentChs[k] = Word(FSetup->CSStartIndex + 2 * i);
         if (lta)
-            FLTAChs[k] = i < 2 ? Word(FSetup.LTAStartIndex + 2 * i) : FCurrentChs[k];
+            FLTAChs[k] = i < 2 ? Word(FSetup->LTAStartIndex + 2 * i) : FCurrentChs[k];
         FDeltaChs[k] = cs && lta ? FCurrentChs[k] - FLTAChs[k] : 0;
     }
 }
@@ -181,17 +181,17 @@ void TStreamDecoder::DecodeEngineering()
 {
     for (int j = 0; j < TEngineeringAddresses::DebugCount; ++j) {
         const auto k = static_cast<size_t>(j);
-        if (!FSetup.AdrActiveArray[k])
+        if (!FSetup->AdrActiveArray[k])
             continue;
-        FEngValues[k] = FBytes[FSetup.AdrStartIndexArray[k]];
+        FEngValues[k] = FBytes[FSetup->AdrStartIndexArray[k]];
         Fire(OnEngineeringValue, j, FEngValues[k]);
     }
     constexpr auto bar1 = static_cast<size_t>(TEngineeringAddresses::Bar1);
     constexpr auto bar2 = static_cast<size_t>(TEngineeringAddresses::Bar2);
-    Bar1Shown = FSetup.AdrActiveArray[bar1] && CH6Check;
-    Bar1Val = Bar1Shown ? Word(FSetup.AdrStartIndexArray[bar1]) : 0;
-    Bar2Shown = FSetup.AdrActiveArray[bar2] && CH7Check;
-    Bar2Val = Bar2Shown ? Word(FSetup.AdrStartIndexArray[bar2]) : 0;
+    Bar1Shown = FSetup->AdrActiveArray[bar1] && CH6Check;
+    Bar1Val = Bar1Shown ? Word(FSetup->AdrStartIndexArray[bar1]) : 0;
+    Bar2Shown = FSetup->AdrActiveArray[bar2] && CH7Check;
+    Bar2Val = Bar2Shown ? Word(FSetup->AdrStartIndexArray[bar2]) : 0;
 }
 
 void TStreamDecoder::WheelStep()
@@ -203,12 +203,12 @@ void TStreamDecoder::WheelStep()
         return;
     }
 
-    WheelVal1 = Word(FSetup.HallOutputStartIndex);
-    const int cor = FSetup.RotationCorFactorStartIndex;
+    WheelVal1 = Word(FSetup->HallOutputStartIndex);
+    const int cor = FSetup->RotationCorFactorStartIndex;
     RotationCorrectionFactor = FBytes[cor + 1] + FBytes[cor] / 256.0;
-    if (FKVR731_V11 && FSetup.V11Active) {
-        WheelValFiltered = Word(FSetup.HallFilteredValueIndex);
-        WheelIntervalValue = FBytes[FSetup.WheelIntervalIndex];
+    if (FKVR731_V11 && FSetup->V11Active) {
+        WheelValFiltered = Word(FSetup->HallFilteredValueIndex);
+        WheelIntervalValue = FBytes[FSetup->WheelIntervalIndex];
     }
     WheelValRaw = WheelVal1;
 

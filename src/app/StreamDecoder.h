@@ -32,7 +32,10 @@ public:
     static constexpr const char *ReadErrorText = "Error reading all settings!";
     static constexpr const char *ResetDefaultText = "Settings reset to default";
 
-    explicit TStreamDecoder(const TStreamSetup &Setup);
+    // The stream setup belongs to the Settings window; until one is attached every
+    // packet is dropped.
+    explicit TStreamDecoder(const TStreamSetup *Setup = nullptr);
+    void SetStreamSetup(const TStreamSetup *Setup) { FSetup = Setup; }
 
     // KVR562Device1Streaming: Data holds Size bytes of one reassembled packet.
     TPacketResult HandlePacket(uint16_t Size, const uint8_t *Data);
@@ -156,6 +159,6 @@ private:
     bool ReadAllSettings();
     uint16_t Word(int Offset) const { return static_cast<uint16_t>(FBytes[Offset] | (FBytes[Offset + 1] << 8)); }
 
-    const TStreamSetup &FSetup;
+    const TStreamSetup *FSetup = nullptr;
     bool FHandling = false;
 };

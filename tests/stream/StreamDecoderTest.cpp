@@ -65,7 +65,7 @@ protected:
     TPacket Packet() const { return TPacket(S); }
 
     TStreamSetup S;
-    TStreamDecoder D{S};
+    TStreamDecoder D{&S};
     std::vector<std::string> Log;
     bool ReadSucceeds = true;
     bool ErrorPanelVisible = false;
@@ -205,6 +205,9 @@ TEST_F(StreamDecoderTest, GuardsDropPacketsWithoutTouchingTheValues)
     EXPECT_EQ(Send(good), TPacketResult::prDecoded);
     EXPECT_EQ(D.FCurrentChs[0], 1234);
     EXPECT_EQ(D.FBytes, nullptr);
+
+    TStreamDecoder unattached;
+    EXPECT_EQ(unattached.HandlePacket(good.Size, good.B.data()), TPacketResult::prDropped);
 
     D.FClosing = true;
     EXPECT_EQ(Send(TPacket(S, 5).Word(9, 3)), TPacketResult::prDropped);
