@@ -527,10 +527,14 @@ bool SimChip::UpdateWheel()
             FWheelFiltered = Wrap360(FWheelFiltered + WrapDiff(out, FWheelFiltered) * (1.0 - keep));
             Put16(0x16, unsigned(std::lround(FWheelFiltered)) % 360);
             const int divider = std::max<int>(1, FRegs[0x7D]);
-            const uint8_t interval = uint8_t(int(FWheelFiltered * divider / 360.0));
-            const bool intervalChanged = interval != FInterval;
-            FInterval = interval;
-            FRegs[0x18] = interval;
+            // A little hysteresis, so a wheel resting on a boundary stays in one interval.
+            auto intervalAt = [divider](double a) { return uint8_t(int(Wrap360(a) * divider / 360.0)); };
+            const uint8_t interval = intervalAt(FWheelFiltered);
+            const bool intervalChanged = interval != FInterval && intervalAt(FWheelFiltered - 0.5) == interval
+                                         && intervalAt(FWheelFiltered + 0.5) == interval;
+            if (intervalChanged)
+                FInterval = interval;
+            FRegs[0x18] = FInterval;
             // The wheel and interval events are enabled by a 0 bit.
             event = (moved && !(FRegs[0x70] & 0x10)) || (intervalChanged && !(FRegs[0x70] & 0x08));
         } else {
