@@ -48,6 +48,7 @@ public:
     // The packet data of streamed report i (bytes from 4 on).
     std::vector<uint8_t> StreamedData(size_t i, int length) const;
     void ClearInputs();
+    uint8_t LastMessageID() const { return FMessageID; }
 
 private:
     uint8_t FMessageID = 1;
