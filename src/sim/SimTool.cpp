@@ -424,10 +424,10 @@ uint16_t SimTool::Execute(uint8_t code, uint8_t count, const uint8_t *p, std::ve
             return Invalid(code);
         {
             const int type = (p[0] << 8) | p[1];
+            // Changing the type with the chip powered is allowed: the address write
+            // sets the tool up again while the chip sits in test mode.
             if (type < 1 || type > 5)
                 return 0x0101;
-            if (FDutOn && type != FICType)
-                return 0x0102;
             FICType = uint8_t(type);
         }
         return 0;

@@ -1,5 +1,6 @@
 // Injected faults and the real-time drive of the simulated tool.
 
+#include "sim/TestApp.h"
 #include "sim/ToolDriver.h"
 
 #include "platform/Clock.h"
@@ -113,18 +114,9 @@ TEST_F(SimFaultTest, StreamRateSettings)
     EXPECT_NEAR(double(d.streamed.size()), 10.0, 1.0);
 }
 
-QCoreApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "test_sim";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
-    return *app;
-}
-
 TEST(SimRealTime, FollowsTheClockAndCatchesUpWithoutFlooding)
 {
-    App();
+    TestApp();
     Platform::FakeClock clock;
     Platform::SetClock(&clock);
     {

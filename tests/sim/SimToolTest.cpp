@@ -149,8 +149,7 @@ TEST_F(SimToolTest, ConfigurationCommandsCheckTheirParameters)
     EXPECT_EQ(d.Command(0x11, 2, {9, 1}).result, 0x1101);
     EXPECT_EQ(d.Command(0x10, 1, {9}).result, 0x1001);
     ASSERT_EQ(d.PowerOn(), 0);
-    EXPECT_EQ(d.Command(0x01, 2, {0, 4}).result, 0x0102) << "IC type change with power on";
-    EXPECT_EQ(d.Command(0x01, 2, {0, 3}).result, 0) << "the same type again is fine";
+    EXPECT_EQ(d.Command(0x01, 2, {0, 4}).result, 0) << "set up again with the chip powered";
     EXPECT_EQ(d.Command(0x1A, 8, {1, 0, 60, 0x03, 0xE8, 0, 60, 0}).result, 0);
     EXPECT_EQ(d.Command(0x1A, 1, {0}).result, 0);
 }
