@@ -190,6 +190,7 @@ TEST_F(SimToolTest, CommsWriteOfFortyBytesInChunksWithTheStopBitCommands)
 TEST_F(SimToolTest, NormalStreamingOfAFortyByteList)
 {
     d.SetupI2C();
+    ASSERT_EQ(d.Command(0x08, 1, {7}).result, 0);
     ASSERT_EQ(d.PowerOn(), 0);
     std::vector<uint8_t> list(40, 0);
     list[0] = 0x10;  // 0x10..0x19
@@ -210,7 +211,8 @@ TEST_F(SimToolTest, NormalStreamingOfAFortyByteList)
     for (size_t i = 0; i < d.streamed.size(); i += 2) {
         const Report &a = d.streamed[i].bytes;
         const Report &b = d.streamed[i + 1].bytes;
-        EXPECT_EQ(a[1], 0x0F);
+        EXPECT_EQ(a[1], 0x7F) << "tool ID 7, streamed data";
+        EXPECT_EQ(b[1], 0x7F);
         EXPECT_EQ(a[3], 40);
         EXPECT_EQ(b[3], 8);
         EXPECT_EQ(a[2], b[2]) << "one counter per packet";
