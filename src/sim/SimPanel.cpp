@@ -256,13 +256,22 @@ void SimPanel::Refresh()
             FAngleDial->setValue((angle + 180) % 360);
     }
 
-    if (!FTool.IsPluggedIn())
+    // The LK410 family wires its LED the other way round: byte 1 lights green.
+    const bool lk410 = FTool.ProductID() == 0x0107 || FTool.ProductID() == 0x0108;
+    static const char *const leds[] = {"off", "red", "green", "amber"};
+    static const char *const leds410[] = {"off", "green", "red", "amber"};
+    const int ledIndex = FTool.LedColor() & 3;
+    const QString led = QLatin1String(lk410 ? leds410[ledIndex] : leds[ledIndex]);
+    if (!FTool.IsPluggedIn()) {
         FStatusLabel->setText(QStringLiteral("%1 %2, unplugged").arg(FTool.ProductName(), FTool.SerialNumber()));
-    else
-        FStatusLabel->setText(QStringLiteral("%1 %2, ID %3, supply %4")
+    } else {
+        FStatusLabel->setText(QStringLiteral("%1 %2, ID %3, supply %4, LED %5%6")
                                   .arg(FTool.ProductName(), FTool.SerialNumber())
                                   .arg(FTool.ToolID())
-                                  .arg(FTool.IsPowerOn() ? QStringLiteral("on") : QStringLiteral("off")));
+                                  .arg(FTool.IsPowerOn() ? QStringLiteral("on") : QStringLiteral("off"),
+                                       led,
+                                       FTool.EventModeOn() ? QStringLiteral(", event mode") : QString()));
+    }
     const QString stream = !FTool.IsStreaming() ? QStringLiteral("stopped")
                            : FTool.IsLongStreaming() ? QStringLiteral("long streaming")
                                                      : QStringLiteral("streaming");

@@ -66,17 +66,14 @@ void SimTool::ResetToolState()
 {
     FICType = 0;
     FCommsType = 0;
-    FCommsSpeed = 0;
     FLSFollow = 1;
     FDutVolts = 3.3;
-    FPsuVolts = 0.0;
     FDutOn = false;
     FPsuOn = false;
     FI2CAddress = 0;
     FStopSuppressed = false;
     FWriteOpen = false;
     FEventMode = false;
-    FWaitForRdy = false;
     FLed = 0;
     FIO.fill(1);
     FLongLength = 0;
@@ -407,8 +404,6 @@ uint16_t SimTool::SetVoltage(uint8_t count, const uint8_t *p)
             return 0x0701;
         if (output == 0)
             FDutVolts = volts;
-        else
-            FPsuVolts = volts;
         return 0;
     }
     return Invalid(0x07);
@@ -496,7 +491,6 @@ uint16_t SimTool::Execute(uint8_t code, uint8_t count, const uint8_t *p, std::ve
         if (p[1] < 1 || p[1] > 3)
             return 0x0502;
         FCommsType = p[0];
-        FCommsSpeed = p[1];
         FWriteOpen = false;
         return 0;
     case 0x06:
@@ -609,10 +603,7 @@ uint16_t SimTool::Execute(uint8_t code, uint8_t count, const uint8_t *p, std::ve
         FEventMode = p[0] == 1;
         return 0;
     case 0x30: // wait for the ready line (the tester's pass reply shares the code)
-        if (count != 1 || p[0] > 1)
-            return Invalid(code);
-        FWaitForRdy = p[0] == 1;
-        return 0;
+        return count == 1 && p[0] <= 1 ? 0 : Invalid(code);
     case 0xC1:
         if (count != 1 || p[0] > 3)
             return 0xC101;

@@ -80,6 +80,10 @@ public:
     bool IsStreaming() const { return FStream.Active(); }
     bool IsLongStreaming() const { return FStream.Active() && FStream.IsLong(); }
     uint32_t PacketsSent() const { return FStream.PacketsSent(); }
+    // LED byte as last set (0 off, 1 and 2 the two colours, 3 amber) and the tool's
+    // event mode, for the panel.
+    uint8_t LedColor() const { return FLed; }
+    bool EventModeOn() const { return FEventMode; }
 
     // Faults, each for the next occasion.
     void DropNextStreamPacket() { FStream.DropNextPacket(); }
@@ -131,17 +135,14 @@ private:
     // Setup, lost when the tool resets.
     uint8_t FICType = 0;
     uint8_t FCommsType = 0;
-    uint8_t FCommsSpeed = 0;
     uint8_t FLSFollow = 1;
     double FDutVolts = 3.3;
-    double FPsuVolts = 0.0;
     bool FDutOn = false;
     bool FPsuOn = false;
     uint8_t FI2CAddress = 0;
     bool FStopSuppressed = false;
     bool FWriteOpen = false;
     bool FEventMode = false;
-    bool FWaitForRdy = false;
     uint8_t FLed = 0;
     std::array<uint8_t, 5> FIO{};
     int FLongLength = 0;

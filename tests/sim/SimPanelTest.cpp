@@ -69,8 +69,10 @@ TEST(SimPanel, ControlsDriveTheSimulator)
     d.SetupI2C();
     ASSERT_EQ(d.PowerOn(), 0);
     ASSERT_EQ(d.StartLong({0x10, 0, 0, 0}), 0);
+    ASSERT_EQ(d.Command(0xC1, 1, {1}).result, 0);
     tool.Advance(500);
     panel.Refresh();
+    EXPECT_TRUE(panel.findChild<QLabel *>(QStringLiteral("ToolStatusLabel"))->text().contains(QStringLiteral("LED green")));
     EXPECT_TRUE(panel.findChild<QLabel *>(QStringLiteral("StreamStatusLabel"))->text().startsWith(QStringLiteral("long streaming")));
     EXPECT_TRUE(panel.findChild<QLabel *>(QStringLiteral("ChipStatusLabel"))->text().startsWith(QStringLiteral("44H, software 12")));
 
