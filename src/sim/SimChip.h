@@ -54,8 +54,6 @@ public:
 
     // Simulated time. Returns the number of conversions (fresh samples) made.
     int Advance(int ms);
-    // One conversion now, whatever the report timer says.
-    void Convert();
     // Milliseconds between conversions in the present power mode; 0 while halted,
     // powered off or in test mode.
     int ReportPeriodMs() const;
@@ -92,6 +90,8 @@ public:
     void FuseBurnPulse();
 
 private:
+    // One conversion: counts, LTAs, proximity/touch, wheel, events, power mode, flags.
+    void Convert();
     void LoadDefaults();
     void StartAti();
     void FinishAti();

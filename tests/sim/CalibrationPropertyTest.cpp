@@ -83,7 +83,6 @@ TEST_P(CalibrationProperty, RecoversThePhaseDelay)
     EXPECT_NEAR(rules.PhaseDelayDegrees(), turn.phaseDelay, 1.0) << rules.Samples() << " samples";
     EXPECT_LT(rules.Samples() * 10 * turn.speed / 1000.0, 3 * 360.0) << "within three turns";
 
-    d.tool.StopRealTime();
     chip.Wheel().SetSpeed(0.0);
     ASSERT_EQ(d.Command(0x0D, 0).result, 0);
     ASSERT_EQ(d.WriteRegs({0x79, rules.SinByte(), rules.CosByte()}), 0);
