@@ -110,6 +110,7 @@ public:
     QLabel *FilteredDegreesLabel = nullptr;
     QLabel *IntervalCaption = nullptr;
     QLabel *IntervalLabel = nullptr;
+    QLabel *Image1 = nullptr;
 
     // Main menu.
     QAction *ExportHFile1 = nullptr;

@@ -315,6 +315,13 @@ void TMainForm::CreateDisplayArea(QWidget *parent)
     viewLayout->addWidget(FilteredDegreesLabel, 0, 1);
     viewLayout->addWidget(IntervalCaption, 1, 0);
     viewLayout->addWidget(IntervalLabel, 1, 1);
+    // The picture that lies under the 3D view until the wheel demo is loaded.
+    Image1 = new QLabel(ViewPanel);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAccessibleName(QStringLiteral("KVR731"));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/KVR731")).scaled(88, 88, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Image1->setAlignment(Qt::AlignCenter);
+    viewLayout->addWidget(Image1, 2, 0, 1, 3, Qt::AlignCenter);
     viewLayout->setColumnStretch(2, 1);
     viewLayout->setRowStretch(2, 1);
     layout->addWidget(ViewPanel, 2);

@@ -13,7 +13,9 @@
 #include "link/ui/SendCommandsUnit.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +55,7 @@ protected:
     }
     void WriteIni(const QByteArray &text)
     {
+        QDir().mkpath(QFileInfo(iniPath).absolutePath());
         QFile f(iniPath);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);

@@ -18,7 +18,10 @@ TCtSetupForm::TCtSetupForm(QWidget *parent) : QWidget(parent, Qt::Window)
     nameLabel->setAccessibleName(QStringLiteral("Configuration tool"));
     QFont bold = nameLabel->font();
     bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
+    if (bold.pointSizeF() > 0)
+        bold.setPointSizeF(bold.pointSizeF() + 2);
+    else
+        bold.setPixelSize(bold.pixelSize() + 3);
     nameLabel->setFont(bold);
 
     FLoadCustomButton = new QPushButton(QStringLiteral("Load custom firmware file..."), this);
