@@ -107,7 +107,8 @@ public:
     std::function<bool()> OnToolSetupAttention;
     std::function<void()> OnShowToolSetup;
     // Start: put the live display back to its start state (channel and wheel pictures,
-    // wheel modes, event flags, bars, counts, LTAs, deltas, thresholds, loaded-file flag).
+    // wheel modes, event flags, bars, counts, LTAs, deltas, touch thresholds, the
+    // actual-base-read and loaded-file flags).
     std::function<void()> OnResetLiveValues;
     // The bar graph's background: the "WaitText" picture (true) or none (false).
     std::function<void(bool WaitText)> OnGraphBackground;

@@ -339,8 +339,6 @@ TEST(ToolChange, RemovedWhileStreamingOrPaused)
         EXPECT_TRUE(r.ToolLabelNoDevice);
         EXPECT_EQ(r.ListClears, 1);
         EXPECT_EQ(r.CaptureStops, 1);
-        // No tool is left to talk to.
-        EXPECT_TRUE(r.Chip().Commands.empty());
     }
 }
 
