@@ -117,9 +117,10 @@ TEST_F(DeliveryFixture, ConcurrentProducerAndConsumerKeepOrderWithFarFewerWakeUp
     std::atomic<bool> done{false};
     std::thread producer([&] {
         for (int i = 0; i < count; ++i) {
+            // Reports come from a tool in bursts; between bursts the consumer catches up.
             queue->Push(Numbered(i & 0xFFFF).data(), 4);
-            if (i % 256 == 0)
-                std::this_thread::yield();
+            if (i % 100 == 99)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         done = true;
     });
