@@ -5,6 +5,7 @@
 #include "app/KeyCommands.h"
 #include "app/ScopeUnit.h"
 #include "app/SettingsUnit.h"
+#include "app/StreamingController.h"
 #include "app/WebUpdaterUnit.h"
 #include "core/Tolvex.h"
 #include "dialogs/AboutDialogUnit.h"
@@ -62,17 +63,7 @@ void TMainForm::CreateLink()
     TolvexHidTool1->SetTolvexDevList(TolvexDevList1);
     KVR562Device1 = new TKVR562Device(this);
     KVR562Device1->SetHIDTool(TolvexHidTool1);
-    KVR562Device1->SetDUTVoltage(TKVRDUTVoltage::v3_3V);
-    KVR562Device1->SetAdjustableDUTVoltage(5.0);
-    KVR562Device1->SetCommsSpeed(TCommsSpeed::csMedium);
-    KVR562Device1->SetLSVoltage(TVoltageFollow::vfVDDHI);
-    KVR562Device1->SetCommsType(TKVR562CommsType::c562_I2C);
-    KVR562Device1->SetI2CType(TI2CType::RDY_ActiveLow);
-    KVR562Device1->SetI2CPullUpResistors(TPullUpResistors::prNotConnected);
-    KVR562Device1->SetI2CReadyPin(TReadyPin::rpPin10);
-    KVR562Device1->SetI2CStopCommand(TI2CStopCommand::scUseStop);
-    KVR562Device1->SetI2CPolling(TI2CPolling::ipNoPolling);
-    KVR562Device1->SetI2CAddress(QStringLiteral("44"));
+    ApplyDeviceDesignValues(*KVR562Device1);
 }
 
 void TMainForm::FormCreate()
