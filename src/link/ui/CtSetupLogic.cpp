@@ -9,26 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 
-const QString TCtSetupLogic::UpToDateText = QStringLiteral("Firmware is up to date");
-const QString TCtSetupLogic::RecommendedText = QStringLiteral("Firmware update is recommended");
-const QString TCtSetupLogic::OutdatedText = QStringLiteral("Firmware is outdated!");
-const QString TCtSetupLogic::UnsupportedText = QStringLiteral("Unsupported device");
-const QString TCtSetupLogic::ErrorText = QStringLiteral("ERROR");
-const QString TCtSetupLogic::UpdaterMissingMessage =
-    QStringLiteral("Error checking the Configuration Tool firmware!\n\nPlease reinstall this application to resolve the problem");
-const QString TCtSetupLogic::BusyWarning =
-    QStringLiteral("A Firmware update is busy, please wait untill the process has completed.");
-const QString TCtSetupLogic::StableQuestion =
-    QStringLiteral("This will update the Configuration tool to the latest firmware available.\nAre you sure you want to continue?");
-const QString TCtSetupLogic::CustomQuestion = QStringLiteral(
-    "Are you sure you want to continue and update the Configuration tool with the following firmware file? :\n\n");
-const QString TCtSetupLogic::CloseQuestion = QStringLiteral(
-    "A Firmware update is busy, please wait until the process has completed.\n\nIf something when wrong during the "
-    "update click 'Cancel' to close this window.");
-const QString TCtSetupLogic::UpdatingMessage = QStringLiteral("Updating Firmware...");
-const QString TCtSetupLogic::CompletedMessage = QStringLiteral("Firmware update completed");
-const QString TCtSetupLogic::OverrideArgument = QStringLiteral("Override");
-
 const QString &TCtSetupLogic::UpdaterFileName()
 {
 #ifdef Q_OS_WIN
@@ -286,7 +266,7 @@ void TCtSetupLogic::ListClick(int Index)
     FOutdated = true;
 }
 
-void TCtSetupLogic::ListCheck(int Index)
+void TCtSetupLogic::ListCheck(int Index, bool Checked)
 {
     if (Index < 0 || Index >= FView.Items.size())
         return;
@@ -294,8 +274,7 @@ void TCtSetupLogic::ListCheck(int Index)
     // The item whose box was clicked is the selected one.
     FView.Selected = Index;
     for (int i = 0; i < FView.Checked.size(); ++i)
-        if (i != Index)
-            FView.Checked[i] = false;
+        FView.Checked[i] = i == Index && Checked;
     FCheckedItem = FSelectedItem = Index;
     FTool.SetCurrentDevice(Index);
     const TCTData &data = ToolData();

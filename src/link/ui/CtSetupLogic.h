@@ -56,21 +56,27 @@ enum class TCtPrompt { Error, Warning, YesNo, OkCancel };
 
 class TCtSetupLogic {
 public:
-    // Texts of the window.
-    static const QString UpToDateText;
-    static const QString RecommendedText;
-    static const QString OutdatedText;
-    static const QString UnsupportedText;
-    static const QString ErrorText;
-    static const QString UpdaterMissingMessage;
-    static const QString BusyWarning;
-    static const QString StableQuestion;
-    static const QString CustomQuestion;
-    static const QString CloseQuestion;
-    static const QString UpdatingMessage;
-    static const QString CompletedMessage;
+    // Texts of the window. Inline, so that tables of cases in other files can use them.
+    static inline const QString UpToDateText = QStringLiteral("Firmware is up to date");
+    static inline const QString RecommendedText = QStringLiteral("Firmware update is recommended");
+    static inline const QString OutdatedText = QStringLiteral("Firmware is outdated!");
+    static inline const QString UnsupportedText = QStringLiteral("Unsupported device");
+    static inline const QString ErrorText = QStringLiteral("ERROR");
+    static inline const QString UpdaterMissingMessage = QStringLiteral(
+        "Error checking the Configuration Tool firmware!\n\nPlease reinstall this application to resolve the problem");
+    static inline const QString BusyWarning =
+        QStringLiteral("A Firmware update is busy, please wait untill the process has completed.");
+    static inline const QString StableQuestion = QStringLiteral(
+        "This will update the Configuration tool to the latest firmware available.\nAre you sure you want to continue?");
+    static inline const QString CustomQuestion = QStringLiteral(
+        "Are you sure you want to continue and update the Configuration tool with the following firmware file? :\n\n");
+    static inline const QString CloseQuestion = QStringLiteral(
+        "A Firmware update is busy, please wait until the process has completed.\n\nIf something when wrong during "
+        "the update click 'Cancel' to close this window.");
+    static inline const QString UpdatingMessage = QStringLiteral("Updating Firmware...");
+    static inline const QString CompletedMessage = QStringLiteral("Firmware update completed");
     // The argument that asks the updater for its own latest firmware.
-    static const QString OverrideArgument;
+    static inline const QString OverrideArgument = QStringLiteral("Override");
 
     // Colours, red-green-blue.
     static constexpr QRgb Red = 0xFF0000;
@@ -105,7 +111,8 @@ public:
     // ---- Window handlers -------------------------------------------------------------
     void Activated();
     void ListClick(int Index);
-    void ListCheck(int Index);
+    // The user ticked or cleared the box of item Index.
+    void ListCheck(int Index, bool Checked);
     void IdSpinChange(int Value);
     // May the window close now?
     bool CloseQuery();

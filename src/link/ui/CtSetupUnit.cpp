@@ -160,8 +160,9 @@ void TCtSetupForm::BuildControls()
     connect(FDevList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         const int row = FDevList->row(item);
         const TCtSetupView &v = FLogic.View();
-        if (row >= 0 && row < v.Checked.size() && (item->checkState() == Qt::Checked) != v.Checked.at(row))
-            FLogic.ListCheck(row);
+        const bool checked = item->checkState() == Qt::Checked;
+        if (row >= 0 && row < v.Checked.size() && checked != v.Checked.at(row))
+            FLogic.ListCheck(row, checked);
     });
     connect(FIDSpin, &QSpinBox::valueChanged, this, [this](int value) { FLogic.IdSpinChange(value); });
     connect(FUpdateButton, &QPushButton::clicked, this, [this] { FLogic.UpdateClick(); });
@@ -239,7 +240,7 @@ void TCtSetupForm::Refresh()
     FUpdatePanel->setVisible(v.UpdatePanelVisible);
 }
 
-void TCtSetupForm::ToggleLoadCustomButton() { FLoadCustomButton->setVisible(!FLoadCustomButton->isVisible()); }
+void TCtSetupForm::ToggleLoadCustomButton() { FLoadCustomButton->setVisible(FLoadCustomButton->isHidden()); }
 
 void TCtSetupForm::ShowToFront()
 {
