@@ -165,10 +165,9 @@ void TCtSetupLogic::UpdateDetails(int Index)
     const TFirmwareJudgement j = CtFirmware::Judge(static_cast<uint16_t>(Prod), {version, build, release}, FMinVer);
     FLocalPref = j.FLocalPref;
     FSameVersion = j.FSameVersion;
-    if (j.Supported) {
-        FView.StableLabel = j.StableLabel;
-        FView.PreferredLabel = j.PreferredLabel;
-    }
+    // An unsupported tool has no firmware to offer; the last tool's must not stay on show.
+    FView.StableLabel = j.StableLabel;
+    FView.PreferredLabel = j.PreferredLabel;
     // An outdated tool needs the Update button most of all.
     FView.UpdateEnabled = j.Supported;
     const bool checked = Index == FCheckedItem;

@@ -26,6 +26,7 @@ QLineEdit *ReadOnlyField(QWidget *parent, const char *objectName, const QString 
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::TabFocus);
     edit->setAccessibleName(accessibleName);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }")); // shown, not edited
     return edit;
 }
 
@@ -101,17 +102,17 @@ void TCtSetupForm::BuildControls()
     auto *statusLayout = new QHBoxLayout(FStatusPanel);
     statusLayout->addWidget(FStatusLabel);
 
-    auto *prefCaption = new QLabel(QStringLiteral("Available firmware :"), FUpdatePanel);
+    FPrefCaption = new QLabel(QStringLiteral("Available firmware :"), FUpdatePanel);
     FPrefLabel = new QLabel(FUpdatePanel);
     FPrefLabel->setObjectName(QStringLiteral("PrefLabel"));
     FPrefLabel->setAccessibleName(QStringLiteral("Available firmware"));
-    prefCaption->setBuddy(FPrefLabel);
+    FPrefCaption->setBuddy(FPrefLabel);
     FStableLabel = new QLabel(FUpdatePanel);
     FStableLabel->setObjectName(QStringLiteral("StableLabel"));
     FStableLabel->setAccessibleName(QStringLiteral("Stable firmware"));
     FStableLabel->setVisible(false);
     auto *versions = new QHBoxLayout;
-    versions->addWidget(prefCaption);
+    versions->addWidget(FPrefCaption);
     versions->addWidget(FPrefLabel, 1);
     versions->addWidget(FStableLabel);
 
@@ -234,6 +235,7 @@ void TCtSetupForm::Refresh()
                                     .arg(Css(v.Status.PanelColor), Css(v.Status.TextColor.lighter(160))));
     FStatusLabel->setStyleSheet(QStringLiteral("color: %1;").arg(Css(v.Status.TextColor)));
     FPrefLabel->setText(v.PreferredLabel);
+    FPrefCaption->setVisible(!v.PreferredLabel.isEmpty());
     FStableLabel->setText(v.StableLabel);
     FUpdateButton->setEnabled(v.UpdateEnabled);
     FUpdateStableButton->setEnabled(v.UpdateEnabled);

@@ -55,6 +55,7 @@ private:
     QGroupBox *FUpdatePanel = nullptr;
     QFrame *FStatusPanel = nullptr;
     QLabel *FStatusLabel = nullptr;
+    QLabel *FPrefCaption = nullptr;
     QLabel *FPrefLabel = nullptr;
     QLabel *FStableLabel = nullptr;
     QPushButton *FUpdateButton = nullptr;

@@ -79,6 +79,7 @@ TEST_F(CtSetupFormTest, ControlsForwardToTheLogic)
     EXPECT_EQ(Find<QLabel>("NameLabel")->text(), "Tolvex Tool X");
     EXPECT_EQ(Find<QLabel>("StatusLabel")->text(), TCtSetupLogic::UnsupportedText);
     EXPECT_FALSE(Find<QPushButton>("UpdateButton")->isEnabled());
+    EXPECT_TRUE(Find<QLabel>("PrefLabel")->text().isEmpty()); // not the first tool's firmware
 
     Find<QSpinBox>("IDSpin")->setValue(6);
     ASSERT_EQ(Rig.Sent(0x08).size(), 1u);
