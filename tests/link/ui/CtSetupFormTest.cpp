@@ -16,8 +16,8 @@ class CtSetupFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Rig.Add(ToolSpec{});
-        ToolSpec second;
+        Rig.Add(FakeToolDesc{});
+        FakeToolDesc second;
         second.Pid = 0x0110;
         second.Name = QStringLiteral("Tolvex Tool X");
         second.Serial = QStringLiteral("X-0042");

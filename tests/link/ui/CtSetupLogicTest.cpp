@@ -16,7 +16,7 @@ QColor Rgb(QRgb v) { return QColor(v); }
 
 struct StatusCase {
     const char *what;
-    ToolSpec tool;
+    FakeToolDesc tool;
     TMinVer minVer;
     bool engineering;
     QString status;
@@ -48,9 +48,9 @@ TMinVer NewerLK410()
     return m;
 }
 
-ToolSpec Tool(uint16_t pid, uint16_t version, uint8_t build, uint8_t release)
+FakeToolDesc Tool(uint16_t pid, uint16_t version, uint8_t build, uint8_t release)
 {
-    ToolSpec t;
+    FakeToolDesc t;
     t.Pid = pid;
     t.Version = version;
     t.Build = build;
@@ -137,7 +137,7 @@ TEST(CtSetupStatus, TextsColoursAndToolLabel)
 TEST(CtSetupDetails, FieldsComeFromTheToolAndItsRecord)
 {
     CtSetupRig rig;
-    ToolSpec t = Tool(0x0108, 0x0106, 20, 11);
+    FakeToolDesc t = Tool(0x0108, 0x0106, 20, 11);
     t.Serial = QStringLiteral("00A7F3");
     t.ID = 5;
     rig.Add(t);
@@ -164,7 +164,7 @@ TEST(CtSetupDetails, FieldsComeFromTheToolAndItsRecord)
 TEST(CtSetupDetails, FailedVersionQueryShowsZerosAndOutdated)
 {
     CtSetupRig rig;
-    ToolSpec t;
+    FakeToolDesc t;
     t.FailVersion = true;
     t.ID = 9;
     rig.Add(t);
@@ -184,8 +184,8 @@ TEST(CtSetupDetails, MissingUpdaterIsAnErrorShownOnce)
     for (const bool engineering : {false, true}) {
         SCOPED_TRACE(engineering);
         CtSetupRig rig;
-        rig.Add(ToolSpec{});
-        rig.Add([] { ToolSpec t; t.Serial = QStringLiteral("S2"); t.Name = QStringLiteral("Second"); return t; }());
+        rig.Add(FakeToolDesc{});
+        rig.Add([] { FakeToolDesc t; t.Serial = QStringLiteral("S2"); t.Name = QStringLiteral("Second"); return t; }());
         rig.Start(ShippedMinVer(), false);
         rig.Logic->Engineering = engineering;
         rig.Logic->UpdateDetails(0);
@@ -215,7 +215,7 @@ protected:
     void SetUp() override
     {
         First = Rig.Add(Tool(0x0108, 0x0106, 20, 0x0B));
-        ToolSpec second = Tool(0x0107, 0x0100, 1, 0x0B);
+        FakeToolDesc second = Tool(0x0107, 0x0100, 1, 0x0B);
         second.Name = QStringLiteral("LK410A");
         second.Serial = QStringLiteral("S2");
         second.ID = 2;
@@ -466,7 +466,7 @@ TEST_F(CtSetupUpdate, CustomFirmwareFile)
     EXPECT_EQ(Rig.Processes[0].second, QStringList({"/media/usb/fw/LK410 special.dfu", "Y"}));
 
     CtSetupRig other;
-    other.Add(ToolSpec{});
+    other.Add(FakeToolDesc{});
     other.Start();
     other.Logic->LoadCustomClick(); // the file dialog was cancelled
     EXPECT_TRUE(other.Prompts.empty());
@@ -499,9 +499,9 @@ protected:
         ASSERT_TRUE(Rig.Logic->Updating());
         Rig.Messages.clear();
     }
-    ToolSpec Returning(const char *serial) const
+    FakeToolDesc Returning(const char *serial) const
     {
-        ToolSpec t = Tool(0x0108, 0x0106, 20, 0x0B);
+        FakeToolDesc t = Tool(0x0108, 0x0106, 20, 0x0B);
         t.Serial = QString::fromLatin1(serial);
         return t;
     }
@@ -525,7 +525,7 @@ TEST_F(CtSetupUpdateEnd, SameSerialReturningCompletesTheUpdate)
 
 TEST_F(CtSetupUpdateEnd, OtherChangesBeforeTheToolLeavesAreNotTheEnd)
 {
-    ToolSpec other = Returning("S9");
+    FakeToolDesc other = Returning("S9");
     other.Name = QStringLiteral("Other");
     Rig.Plug(other);
     EXPECT_TRUE(Rig.Logic->Updating());
@@ -558,7 +558,7 @@ TEST_F(CtSetupUpdateEnd, ToolNeverReturning)
 
 TEST_F(CtSetupUpdateEnd, ReturningToolBesideAnotherBecomesCurrent)
 {
-    ToolSpec other = Returning("S9");
+    FakeToolDesc other = Returning("S9");
     other.Name = QStringLiteral("Other");
     Rig.Unplug(Device);
     Rig.Plug(other);

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-struct ToolSpec {
+struct FakeToolDesc {
     uint16_t Pid = 0x0108;
     QString Name = QStringLiteral("LK410");
     QString Serial = QStringLiteral("S1");
@@ -68,16 +68,16 @@ public:
     CtSetupRig(const CtSetupRig &) = delete;
     CtSetupRig &operator=(const CtSetupRig &) = delete;
 
-    FakeHid::FakeDevice *Add(const ToolSpec &spec)
+    FakeHid::FakeDevice *Add(const FakeToolDesc &desc)
     {
-        FakeHid::FakeDevice *d = Hid->Add(0x2150, spec.Pid, spec.Name, spec.Serial);
-        Answer(d, spec);
+        FakeHid::FakeDevice *d = Hid->Add(0x2150, desc.Pid, desc.Name, desc.Serial);
+        Answer(d, desc);
         return d;
     }
     // Attach and announce, as a tool coming back does.
-    FakeHid::FakeDevice *Plug(const ToolSpec &spec)
+    FakeHid::FakeDevice *Plug(const FakeToolDesc &desc)
     {
-        FakeHid::FakeDevice *d = Add(spec);
+        FakeHid::FakeDevice *d = Add(desc);
         Hid->RaiseArrival();
         Hid->RaiseChange();
         return d;
@@ -167,9 +167,9 @@ public:
     int StopStreamingCalls = 0;
 
 private:
-    void Answer(FakeHid::FakeDevice *d, const ToolSpec &spec)
+    void Answer(FakeHid::FakeDevice *d, const FakeToolDesc &desc)
     {
-        auto state = std::make_shared<ToolSpec>(spec);
+        auto state = std::make_shared<FakeToolDesc>(desc);
         d->Replier = [this, d, state](const FakeHid::Report &w) {
             const uint8_t code = w[2];
             Commands.push_back({d, code, w.size() > 4 ? w[4] : uint8_t{0}});
