@@ -23,6 +23,9 @@ tool_attached() {
   return 1
 }
 
+# The build registers its own firmware updater; the installed program reads the machine's.
+export KVR731_SOFTWARE_INI="${KVR731_SOFTWARE_INI:-$PWD/build/software.ini}"
+
 if [ -z "${KVR731_HID_SOCKET:-}" ] && ! tool_attached; then
   echo "No configuration tool attached: starting with the simulated tool."
   export KVR731_SIMULATOR=1

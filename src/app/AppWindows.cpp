@@ -12,6 +12,12 @@
 #include "link/ui/EasyShowSendUnit.h"
 #include "link/ui/SendCommandsUnit.h"
 
+static void RememberedSerialsFor(TMainForm &main)
+{
+    main.RememberedSerials.SetIniFilePath(main.IniFilePath);
+    main.RememberedSerials.Load();
+}
+
 template <typename T>
 static void Create(std::unique_ptr<T> &holder, T *&global)
 {
@@ -33,7 +39,9 @@ TAppWindows::TAppWindows()
     EasyShowSendForm->OnClosed = [] { MainForm->FEasyShowSend = false; };
     Create(FStartupForm, StartupForm);
     Create(FSettingsForm, SettingsForm);
-    Create(FCtSetupForm, CtSetupForm);
+    RememberedSerialsFor(*MainForm);
+    FCtSetupForm = std::make_unique<TCtSetupForm>(*MainForm->TolvexHidTool1, MainForm->RememberedSerials);
+    CtSetupForm = FCtSetupForm.get();
     Create(FWebUpdaterDialog, WebUpdaterDialog);
     Create(FWheelForm, WheelForm);
 }

@@ -2,22 +2,13 @@
 // Where the maker's tool firmware updater is installed and the minimum tool firmware
 // versions it ships in its minver.ini; the tool setup window judges tools against them.
 
+#include "link/ui/MinVer.h"
+
 #include <QString>
 #include <cstdint>
 
 namespace Platform { class MachineRegistry; }
 
-// Minimum firmware per tool model, from section [CT] of minver.ini.
-struct TMinVer {
-    int32_t LK400 = 0;
-    int32_t RM300 = 0;
-    int32_t VN250 = 0;
-    int32_t LK420 = 0;
-    int32_t LK410 = 0;
-    int32_t LK410A = 0;
-    int32_t LK410N = 0;
-    int32_t RM300N = 0;
-};
 
 struct TFirmwareUpdater {
     // The registry key the updater's installer writes, and its program file.

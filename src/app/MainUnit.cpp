@@ -337,8 +337,7 @@ void TMainForm::KeyF3()
 void TMainForm::KeyBothShift()
 {
     if (CtSetupForm && CtSetupForm->isVisible()) {
-        QPushButton *b = CtSetupForm->LoadCustomButton();
-        b->setVisible(!b->isVisible());
+        CtSetupForm->ToggleLoadCustomButton();
         return;
     }
     ToggleEngineering();
@@ -355,7 +354,7 @@ void TMainForm::ToggleEngineering()
     if (SettingsForm)
         SettingsForm->SetEngineeringMode(on);
     if (CtSetupForm)
-        CtSetupForm->Engineering = on;
+        CtSetupForm->SetEngineering(on);
     SetEngineeringControls(on);
     MessageBox->TvxAddItem(on ? QStringLiteral("Engineering Enabled") : QStringLiteral("Engineering Disabled"), aInfo);
     if (on && SettingsForm)

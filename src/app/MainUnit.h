@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "app/FirmwareUpdater.h"
 #include "link/LinkTypes.h"
+#include "link/ui/RememberedSerials.h"
 #include "widgets/TvxListBox.h"
 
 #include <QMainWindow>
@@ -154,6 +155,8 @@ public:
     QString AppPath;
     QString LocalDataPath;
     QString IniFilePath;
+    // The serials of the tools used before, newest first ([CTTool] of the app-state file).
+    TRememberedSerials RememberedSerials;
     TFirmwareUpdater FUpdater; // FUpdaterPath, FUpdaterInstalled, MinVer, FCheckVer
     bool FUpdating = false;
     QString DeviceSerial;

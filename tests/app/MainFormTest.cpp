@@ -220,7 +220,7 @@ TEST_F(MainFormTest, BothShiftKeysToggleEngineeringMode)
     MainForm->show();
     BothShifts();
     EXPECT_TRUE(MainForm->EngineeringMode());
-    EXPECT_TRUE(CtSetupForm->Engineering);
+    EXPECT_TRUE(CtSetupForm->Engineering());
     EXPECT_TRUE(SettingsForm->isVisible());
     EXPECT_FALSE(MainForm->FCHChecks[7]->isHidden());
     EXPECT_FALSE(MainForm->BarAdrEdit1->isHidden());
@@ -234,7 +234,7 @@ TEST_F(MainFormTest, BothShiftKeysToggleEngineeringMode)
 
     BothShifts();
     EXPECT_FALSE(MainForm->EngineeringMode());
-    EXPECT_FALSE(CtSetupForm->Engineering);
+    EXPECT_FALSE(CtSetupForm->Engineering());
     EXPECT_TRUE(MainForm->FCHChecks[7]->isHidden());
     EXPECT_TRUE(MainForm->CSLbls[6]->isHidden());
     EXPECT_EQ(Messages(), (QStringList{"Engineering Enabled", "Engineering Disabled"}));

@@ -1,0 +1,32 @@
+# The firmware updater stand-in. Beside it sit its minver.ini and, in the build tree, a
+# software.ini that registers it, so that the program run from the build finds it with
+# KVR731_SOFTWARE_INI=<build>/software.ini. Installed, it registers itself in the
+# machine-wide Tolvex/software.ini.
+include(GNUInstallDirs)
+
+add_library(kvr_dfuwriter STATIC ${CMAKE_CURRENT_LIST_DIR}/DfuWriter.cpp)
+target_link_libraries(kvr_dfuwriter PUBLIC kvr_core)
+target_include_directories(kvr_dfuwriter PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+
+add_executable(kvr731-dfuwriter ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(kvr731-dfuwriter PRIVATE kvr_dfuwriter Qt6::Widgets)
+
+# The build tree's updater folder holds the program under its installed name.
+set(KVR731_DFUWRITER_BUILD_DIR ${PROJECT_BINARY_DIR}/dfuwriter)
+add_custom_command(TARGET kvr731-dfuwriter POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KVR731_DFUWRITER_BUILD_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:kvr731-dfuwriter> "${KVR731_DFUWRITER_BUILD_DIR}/Tolvex DfuWriter"
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/minver.ini ${KVR731_DFUWRITER_BUILD_DIR}/minver.ini
+  VERBATIM)
+
+set(KVR731_DFUWRITER_DIR ${KVR731_DFUWRITER_BUILD_DIR})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/software.ini.in ${PROJECT_BINARY_DIR}/software.ini @ONLY)
+
+set(KVR731_DFUWRITER_INSTALL_DIR ${CMAKE_INSTALL_LIBEXECDIR}/kvr731/dfuwriter)
+set(KVR731_REGISTRY_DIR /etc/xdg/Tolvex CACHE PATH "Folder of the machine software registry (software.ini)")
+set(KVR731_DFUWRITER_DIR ${CMAKE_INSTALL_FULL_LIBEXECDIR}/kvr731/dfuwriter)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/software.ini.in ${PROJECT_BINARY_DIR}/install/software.ini @ONLY)
+
+install(PROGRAMS $<TARGET_FILE:kvr731-dfuwriter> DESTINATION ${KVR731_DFUWRITER_INSTALL_DIR} RENAME "Tolvex DfuWriter")
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/minver.ini DESTINATION ${KVR731_DFUWRITER_INSTALL_DIR})
+install(FILES ${PROJECT_BINARY_DIR}/install/software.ini DESTINATION ${KVR731_REGISTRY_DIR})
