@@ -80,6 +80,17 @@ private:
     bool EnumerateDevice(Hid::IHidDevice *device, int index);
     void RebuildCTData();
     void DeviceDataArrived(Hid::IHidDevice *HidDev, uint8_t ReportID, const uint8_t *Data, uint16_t Size);
+    void BindDataEvent();
+    // Empty every streaming slot of a gone device and drop its counter entry.
+    void ForgetStreamingDevice(Hid::IHidDevice *device);
+    // Position of a tool ID in StreamingCounter.DevID, or -1.
+    int CounterIndex(uint8_t toolId) const;
+    bool IsToolObject(const Hid::IHidDevice *device) const;
+    // Discard the packet under reassembly.
+    void AbandonPacket();
+    // Add one streamed report's L data bytes to the packet; false when the report was
+    // refused (it would overrun the packet or the buffer) and must not be delivered.
+    bool Reassemble(const uint8_t *Data, int L);
 
     QString FVersion = QStringLiteral("2.1.2.265");
     bool FConnected = false;
