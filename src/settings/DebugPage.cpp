@@ -40,7 +40,8 @@ TDebugPage::TDebugPage(QWidget *parent) : QWidget(parent)
             ResultEdits[size_t(i)] = result;
         }
         grid->setColumnStretch(2, 1);
-        layout->addWidget(group);
+        grid->setRowStretch(AddressCount / 2 + 1, 1);
+        layout->addWidget(group, 0, Qt::AlignTop);
     }
     GoButton = PageKit::Button(this, "GoButton", "GO!");
     GoButton->setAccessibleDescription("Stream the addresses entered");

@@ -47,27 +47,32 @@ THallPage::THallPage(QWidget *parent) : QWidget(parent)
                               "Semi-Partial ATI (only coarse multipliers are fixed) ", "Full-ATI"},
                              1, true);
     PageKit::OnChange(AutoAtiModeRadio, [this] { Changed(); });
-    grid->addWidget(wheel, 0, 0);
-    grid->addWidget(AutoAtiModeRadio, 1, 0);
-    grid->addWidget(BuildMultipliers(), 2, 0);
-    grid->addWidget(BuildSettings(), 0, 1, 3, 1);
+    // The page is taller than the window and scrolls; it never gets wider than it.
+    auto *left = new QVBoxLayout;
+    left->addWidget(wheel);
+    left->addWidget(BuildWakePreload());
+    left->addStretch();
+    grid->addWidget(AutoAtiModeRadio, 0, 0, 1, 2);
+    grid->addLayout(left, 1, 0);
+    grid->addWidget(BuildSettings(), 1, 1);
+    grid->addWidget(BuildMultipliers(), 2, 0, 1, 2);
     grid->setRowStretch(3, 1);
-    grid->setColumnStretch(0, 4);
-    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
     SetV11(false);
 }
 
 QWidget *THallPage::BuildWheelUI()
 {
     QGroupBox *group = Group(this, "HallWheelUIGroup", "Hall Wheel UI");
-    TouchWakeupRadio = Radio(group, "TouchWakeupRadio", "Touch Wakeup", DisabledEnabled(), 2);
-    AutoCalRadio = Radio(group, "AutoCalRadio", "Auto Calibration", DisabledEnabled(), 2);
-    LtaNeverHaltRadio = Radio(group, "LtaNeverHaltRadio", "LTA Never Halt", DisabledEnabled(), 2);
+    TouchWakeupRadio = Radio(group, "TouchWakeupRadio", "Touch Wakeup", DisabledEnabled(), 1);
+    AutoCalRadio = Radio(group, "AutoCalRadio", "Auto Calibration", DisabledEnabled(), 1);
+    LtaNeverHaltRadio = Radio(group, "LtaNeverHaltRadio", "LTA Never Halt", DisabledEnabled(), 1);
     LtaNeverHaltRadio->hide();
-    IntervalUIRadio = Radio(group, "IntervalUIRadio", "Interval UI", DisabledEnabled(), 2);
-    IntervalEventRadio = Radio(group, "IntervalEventRadio", "Interval Event", DisabledEnabled(), 2);
-    WheelEventRadio = Radio(group, "WheelEventRadio", "Wheel Event", DisabledEnabled(), 2);
-    WheelUIRadio = Radio(group, "WheelUIRadio", "Wheel UI", DisabledEnabled(), 2);
+    IntervalUIRadio = Radio(group, "IntervalUIRadio", "Interval UI", DisabledEnabled(), 1);
+    IntervalEventRadio = Radio(group, "IntervalEventRadio", "Interval Event", DisabledEnabled(), 1);
+    WheelEventRadio = Radio(group, "WheelEventRadio", "Wheel Event", DisabledEnabled(), 1);
+    WheelUIRadio = Radio(group, "WheelUIRadio", "Wheel UI", DisabledEnabled(), 1);
     auto *layout = new QGridLayout(group);
     layout->addWidget(TouchWakeupRadio, 0, 0);
     layout->addWidget(AutoCalRadio, 0, 1);
@@ -117,16 +122,6 @@ QWidget *THallPage::BuildSettings()
     phaseGrid->addWidget(WheelFilterBetaEdit, 3, 1);
     phaseGrid->setColumnStretch(3, 1);
 
-    WakePreloadGroup = Group(group, "WakePreloadGroup", "Wheel Wake Preload");
-    CounterThresholdEdit = Number(WakePreloadGroup, "CounterThresholdSpin", "Counter Threshold", 0, 7, 4);
-    TimerPreloadEdit = Number(WakePreloadGroup, "TimerPreloadSpin", "Timer Preload", 0, 31, 4);
-    auto *wakeGrid = new QGridLayout(WakePreloadGroup);
-    wakeGrid->addWidget(Caption(WakePreloadGroup, "Counter Threshold:", CounterThresholdEdit), 0, 0);
-    wakeGrid->addWidget(CounterThresholdEdit, 0, 1);
-    wakeGrid->addWidget(Caption(WakePreloadGroup, "Timer Preload:", TimerPreloadEdit), 1, 0);
-    wakeGrid->addWidget(TimerPreloadEdit, 1, 1);
-    wakeGrid->setColumnStretch(2, 1);
-
     IntervalDividerEdit = Number(group, "IntervalDividerSpin", "Interval UI Divider", 0, 255, 0);
     ZeroOffsetEdit = Number(group, "ZeroOffsetSpin", "Wheel Zero Offset", 0, 65535, 0);
     IntervalDividerLabel = Caption(group, "Interval UI Divider:", IntervalDividerEdit);
@@ -144,7 +139,6 @@ QWidget *THallPage::BuildSettings()
     for (QWidget *w : {ChargeFreqRadio, AcFilterRadio, MirrorsRadio, ChangeDirRadio})
         layout->addWidget(w);
     layout->addLayout(phaseGrid);
-    layout->addWidget(WakePreloadGroup);
     layout->addLayout(wheelGrid);
     layout->addStretch();
 
@@ -156,6 +150,21 @@ QWidget *THallPage::BuildSettings()
         OnNumber(e, [this] { Changed(); });
     connect(ZeroWheelButton, &QPushButton::clicked, this, [this] { if (OnZeroWheel) OnZeroWheel(); });
     return group;
+}
+
+QWidget *THallPage::BuildWakePreload()
+{
+    WakePreloadGroup = Group(this, "WakePreloadGroup", "Wheel Wake Preload");
+    CounterThresholdEdit = Number(WakePreloadGroup, "CounterThresholdSpin", "Counter Threshold", 0, 7, 4);
+    TimerPreloadEdit = Number(WakePreloadGroup, "TimerPreloadSpin", "Timer Preload", 0, 31, 4);
+    auto *wakeGrid = new QGridLayout(WakePreloadGroup);
+    wakeGrid->addWidget(Caption(WakePreloadGroup, "Counter Threshold:", CounterThresholdEdit), 0, 0);
+    wakeGrid->addWidget(CounterThresholdEdit, 0, 1);
+    wakeGrid->addWidget(Caption(WakePreloadGroup, "Timer Preload:", TimerPreloadEdit), 1, 0);
+    wakeGrid->addWidget(TimerPreloadEdit, 1, 1);
+    wakeGrid->setColumnStretch(2, 1);
+
+    return WakePreloadGroup;
 }
 
 QWidget *THallPage::BuildMultipliers()
@@ -189,10 +198,10 @@ QWidget *THallPage::BuildPair(QWidget *parent, int pair)
     grid->addWidget(FineCombo[i], 1, 1);
     grid->addWidget(Caption(group, "Compensation", CompensationEdit[i]), 2, 0);
     grid->addWidget(CompensationEdit[i], 2, 1);
-    grid->addWidget(AtiBaseRadio[i], 3, 0, 1, 3);
-    grid->addWidget(Caption(group, "ATI Target x32", AtiTargetEdit[i]), 4, 0);
-    grid->addWidget(AtiTargetEdit[i], 4, 1);
-    grid->addWidget(AtiTargetLabel[i], 4, 2);
+    grid->addWidget(Caption(group, "ATI Target x32", AtiTargetEdit[i]), 3, 0);
+    grid->addWidget(AtiTargetEdit[i], 3, 1);
+    grid->addWidget(AtiTargetLabel[i], 3, 2);
+    grid->addWidget(AtiBaseRadio[i], 4, 0, 1, 3);
 
     PageKit::OnChange(CoarseCombo[i], [this] { Changed(); });
     PageKit::OnChange(FineCombo[i], [this] { Changed(); });

@@ -74,6 +74,7 @@ public:
 private:
     QWidget *BuildWheelUI();
     QWidget *BuildSettings();
+    QWidget *BuildWakePreload();
     QWidget *BuildMultipliers();
     QWidget *BuildPair(QWidget *parent, int pair);
     void Changed();

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -84,6 +85,21 @@ QPushButton *Button(QWidget *parent, const QString &objectName, const QString &c
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(objectName);
+    return button;
+}
+
+QPushButton *WrappedButton(QWidget *parent, const QString &objectName, const QString &caption)
+{
+    QPushButton *button = Button(parent, objectName, QString());
+    button->setAccessibleName(caption);
+    auto *label = new QLabel(caption, button);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QHBoxLayout(button);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->addWidget(label);
+    button->setMinimumHeight(label->sizeHint().height() * 2 + 8);
     return button;
 }
 

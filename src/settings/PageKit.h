@@ -38,6 +38,8 @@ TNumberEdit *Number(QWidget *parent, const QString &objectName, const QString &a
 QCheckBox *Check(QWidget *parent, const QString &objectName, const QString &caption);
 QGroupBox *Group(QWidget *parent, const QString &objectName, const QString &caption);
 QPushButton *Button(QWidget *parent, const QString &objectName, const QString &caption);
+// A button whose caption wraps onto two lines in a narrow column.
+QPushButton *WrappedButton(QWidget *parent, const QString &objectName, const QString &caption);
 // A label that shows a value; its accessible name says what the value is.
 QLabel *ValueLabel(QWidget *parent, const QString &objectName, const QString &accessibleName,
                    const QString &text);

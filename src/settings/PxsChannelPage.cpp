@@ -11,7 +11,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 using namespace PageKit;
@@ -39,10 +38,11 @@ TPxsChannelPage::TPxsChannelPage(int channel, QWidget *parent) : QWidget(parent)
 {
     BuildEngineering();
     BuildCustomer();
-    auto *stack = new QStackedLayout(this);
-    stack->setStackingMode(QStackedLayout::StackOne);
-    stack->addWidget(CustPanel);
-    stack->addWidget(EngPanel);
+    // Both panels stand at the same place; the display mode shows one of them.
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(CustPanel);
+    layout->addWidget(EngPanel);
+    layout->addStretch();
     SetEngineering(false);
 }
 
@@ -100,7 +100,6 @@ void TPxsChannelPage::BuildEngineering()
     grid->addWidget(AtiBaseRadio, 0, 1);
     grid->addWidget(mult, 1, 1);
     grid->addWidget(values, 2, 1, 2, 1);
-    grid->setRowStretch(4, 1);
 
     for (TTvxRadioGroup *r : {SensorModeRadio, CapacitanceRadio, LcRadio, AtiBaseRadio})
         PageKit::OnChange(r, [this] { Changed(); });
@@ -177,7 +176,6 @@ void TPxsChannelPage::BuildCustomer()
     layout->addWidget(CustAtiBaseRadio);
     layout->addWidget(mult);
     layout->addWidget(advanced);
-    layout->addStretch();
 
     for (TTvxRadioGroup *r : {CustSensorModeRadio, CustProjSelfRadio, CustAtiBaseRadio})
         PageKit::OnChange(r, [this] { CustomerChanged(); });
@@ -203,7 +201,8 @@ void TPxsChannelPage::CustomerChanged()
 
 void TPxsChannelPage::SetEngineering(bool on)
 {
-    static_cast<QStackedLayout *>(layout())->setCurrentWidget(on ? static_cast<QWidget *>(EngPanel) : CustPanel);
+    EngPanel->setVisible(on);
+    CustPanel->setVisible(!on);
 }
 
 void TPxsChannelPage::Fill(TPxsChannelFields &c) const

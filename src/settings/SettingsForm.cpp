@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -73,6 +74,9 @@ TSettingsForm::TSettingsForm(ISettingsHost &host, const QString &appStateFile, Q
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, FromBGR(kBackground));
+    // Disabled captions stay readable on the grey background.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, QColor(0x70, 0x70, 0x70));
     setPalette(palette);
 
     BuildPages();
@@ -142,8 +146,18 @@ void TSettingsForm::BuildPages()
     QWidget *pages[PageCount] = {SetupPage, PxsUIPage, SarUIPage, HallPage, PxsGlobalPage, ChannelPages[1], metal,
                                  TimingPage, DevicePage, EngineeringPage, DebugPage, ChannelPages[0], DataLogPage,
                                  OtpPage};
-    for (QWidget *page : pages)
-        FPages->addWidget(page);
+    // A page taller than the window scrolls instead of squeezing its controls.
+    for (QWidget *page : pages) {
+        auto *area = new QScrollArea(FPages);
+        area->setObjectName(page->objectName() + "Scroll");
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setWidget(page);
+        area->viewport()->setAutoFillBackground(false);
+        page->setAutoFillBackground(false);
+        FPages->addWidget(area);
+    }
 }
 
 void TSettingsForm::NavButtonClick(uint32_t page)

@@ -32,8 +32,7 @@ TSettingsNavigation::TSettingsNavigation(const std::array<const char *, PageCoun
         "#NavigationColumn QPushButton[nav=\"true\"] { background: #56647a; color: white; border: none;"
         " border-bottom: 1px solid #3b4656; text-align: left; padding: 6px 10px; }"
         "#NavigationColumn QPushButton[nav=\"true\"]:hover { background: #6a7a92; }"
-        "#NavigationColumn QPushButton[nav=\"true\"]:checked { background: #e8ecf2; color: #1c2430;"
-        " font-weight: bold; }");
+        "#NavigationColumn QPushButton[nav=\"true\"]:checked { background: #e8ecf2; color: #1c2430; }");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
     layout->setSpacing(0);
@@ -82,7 +81,7 @@ QWidget *TSettingsNavigation::BuildAtiPanels()
     FUpdatePanel->setObjectName("UpdatePanel");
     auto *updateLayout = new QVBoxLayout(FUpdatePanel);
     updateLayout->setContentsMargins(0, 0, 0, 0);
-    QPushButton *update = PageKit::Button(FUpdatePanel, "UpdateAllButton", "Update all settings from Device");
+    QPushButton *update = PageKit::WrappedButton(FUpdatePanel, "UpdateAllButton", "Update all settings from Device");
     updateLayout->addWidget(update);
 
     FAtiErrorPanel = new QFrame(holder);
@@ -93,7 +92,7 @@ QWidget *TSettingsNavigation::BuildAtiPanels()
     auto *text = new QLabel("An Auto ATI event has occurred and these settings might not be accurate anymore.",
                             FAtiErrorPanel);
     text->setWordWrap(true);
-    QPushButton *update2 = PageKit::Button(FAtiErrorPanel, "AtiUpdateAllButton", "Update all settings from Device");
+    QPushButton *update2 = PageKit::WrappedButton(FAtiErrorPanel, "AtiUpdateAllButton", "Update all settings from Device");
     QPushButton *ignore = PageKit::Button(FAtiErrorPanel, "AtiIgnoreButton", "Ignore");
     errorLayout->addWidget(text);
     errorLayout->addWidget(update2);

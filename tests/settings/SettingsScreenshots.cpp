@@ -2,6 +2,8 @@
 // can be looked at as a user sees them (run under xvfb-run for real fonts).
 #include "SettingsFormFixture.h"
 
+#include "settings/HallPage.h"
+
 #include <QDir>
 
 TEST_F(SettingsFormTest, ScreenshotOfEveryPage)
@@ -18,6 +20,8 @@ TEST_F(SettingsFormTest, ScreenshotOfEveryPage)
             QApplication::processEvents();
             Form->grab().save(QString("%1/page%2-%3.png").arg(folder).arg(page, 2, 10, QChar('0')).arg(mode));
         }
+        // The Hall page scrolls; a second picture shows all of it.
+        Form->HallPage->grab().save(QString("%1/page03-%2-whole.png").arg(folder).arg(mode));
     };
     shoot("customer");
     Form->SetEngineeringMode(true);
