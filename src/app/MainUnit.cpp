@@ -1,13 +1,408 @@
 #include "app/MainUnit.h"
 
+#include "app/CopyDataServer.h"
+#include "app/HoverHints.h"
+#include "app/KeyCommands.h"
+#include "app/ScopeUnit.h"
+#include "app/SettingsUnit.h"
+#include "app/StreamingController.h"
+#include "app/WebUpdaterUnit.h"
 #include "core/Tolvex.h"
+#include "dialogs/AboutDialogUnit.h"
+#include "dialogs/HintTipsUnit.h"
+#include "link/TolvexDevList.h"
+#include "link/TolvexHIDTool.h"
+#include "link/TolvexKVR562.h"
+#include "link/hid/HidControllerFactory.h"
+#include "link/hid/QtDispatcher.h"
+#include "link/ui/CtSetupUnit.h"
+#include "link/ui/EasyShowSendUnit.h"
+#include "link/ui/SendCommandsUnit.h"
+#include "platform/LocalData.h"
+#include "platform/MachineRegistry.h"
+#include "platform/Monitors.h"
+#include "widgets/ToolTipManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <qcustomplot.h>
 
 TMainForm *MainForm = nullptr;
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Tolvex KVR731 V") + Tolvex::ProgramVersionText() + QLatin1Char(' '));
-    resize(1266, 696);
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    // FormDestroy: a requested reset wins over what the close sequence wrote.
+    if (FResetSizePos && FAppState)
+        FAppState->Remove();
+    if (FKeyCommands)
+        qApp->removeEventFilter(FKeyCommands);
+}
+
+void TMainForm::CreateLink()
+{
+    FDispatcher = std::make_unique<Hid::QtDispatcher>();
+    TolvexDevList1 = new TTolvexDevList(Hid::CreateHidController(*FDispatcher), this);
+    TolvexHidTool1 = new TTolvexHidTool(this);
+    TolvexHidTool1->SetTolvexDevList(TolvexDevList1);
+    KVR562Device1 = new TKVR562Device(this);
+    KVR562Device1->SetHIDTool(TolvexHidTool1);
+    ApplyDeviceDesignValues(*KVR562Device1);
+}
+
+void TMainForm::FormCreate()
+{
+    CreateLink();
+    // From here on the device list reports tools arriving and leaving.
+    TolvexDevList1->Activate();
+
+    CreateMenu();
+    PlaceAtDesignSize();
+
+    CreateHoverHints();
+
+    // Channel check boxes, index = channel.
+    FActiveChannels = true;
+
+    // Denser screens get taller message rows.
+    const qreal dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+    MessageBox->SetRowHeight(dpi <= 96.0 ? 13 : 18);
+
+    FAppVersion = Tolvex::ProgramVersionText();
+    const QString title = QStringLiteral("Tolvex KVR731 V") + FAppVersion + QLatin1Char(' ');
+    QGuiApplication::setApplicationDisplayName(QString());
+    setWindowTitle(title);
+
+    LocalDataPath = Platform::LocalDataFolder() + QStringLiteral("/Tolvex/");
+    AppVersion = QStringLiteral("V") + FAppVersion;
+    AppPath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    FAppState = std::make_unique<AppState>(Platform::LocalDataFolder());
+    IniFilePath = FAppState->IniFilePath();
+    LocateFirmwareUpdater();
+
     setMinimumSize(400, 400);
+    resize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
+    PlaceCentred();
+
+    FKeyCommands = new TKeyCommands(this);
+    FKeyCommands->OnEscape = [this] { KeyEscape(); };
+    FKeyCommands->OnF1 = [this] { KeyF1(); };
+    FKeyCommands->OnF2 = [this] { KeyF2(); };
+    FKeyCommands->OnF3 = [this] { KeyF3(); };
+    FKeyCommands->OnBothShift = [this] { KeyBothShift(); };
+    qApp->installEventFilter(FKeyCommands);
+
+    FCopyDataServer = new TCopyDataServer(this);
+    FCopyDataServer->OnText = [this](const QString &text) { return HandleCopyDataText(text); };
+    FCopyDataServer->Listen();
+}
+
+void TMainForm::LocateFirmwareUpdater()
+{
+    FUpdater = TFirmwareUpdater::Locate(Platform::MachineRegistry());
+}
+
+void TMainForm::PlaceCentred()
+{
+    if (const QScreen *s = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+bool TMainForm::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QMainWindow::event(e);
+}
+
+void TMainForm::FormActivate()
+{
+    if (FSetupFormIni) {
+        FSetupFormIni = false; // once, whether or not it works
+        TAppStateValues values = CurrentValues();
+        Platform::TSavedPlacement placement;
+        const QRect current(pos(), size());
+        const auto result = FAppState->Load(current, Platform::MonitorRects(), values, placement);
+        if (placement.kind == Platform::TSavedPlacement::Kind::Normal) {
+            move(placement.geometry.topLeft());
+            resize(placement.geometry.size());
+        } else if (placement.kind == Platform::TSavedPlacement::Kind::Maximized) {
+            move(placement.geometry.topLeft());
+            setWindowState(windowState() | Qt::WindowMaximized);
+        }
+        ApplyValues(values);
+        if (result == AppState::TLoadResult::Failed)
+            MessageBox->TvxAddItem(QString::fromLatin1(AppState::LoadErrorText), aError);
+    }
+    UpdateAboutTexts();
+}
+
+TAppStateValues TMainForm::CurrentValues() const
+{
+    TAppStateValues v;
+    v.Hints = ShowHoverHints1->isChecked();
+    v.Tips = FShowTips;
+    v.NotifyReset = NotifyOnReset1->isChecked();
+    v.Updates = WebUpdaterDialog && WebUpdaterDialog->DontShowCheck->isChecked();
+    v.Updates1 = !WebUpdaterDialog || WebUpdaterDialog->OnlyMainCheck->isChecked();
+    for (int i = 0; i < TSettingsForm::DebugAddressCount; ++i)
+        v.Adr[i] = SettingsForm ? SettingsForm->DebugAddress(i) : QString();
+    v.Adr[20] = BarAdrEdit1->text();
+    v.Adr[21] = BarAdrEdit2->text();
+    v.Bar1 = FCHChecks[6]->isChecked();
+    v.Bar2 = FCHChecks[7]->isChecked();
+    return v;
+}
+
+void TMainForm::ApplyValues(const TAppStateValues &v)
+{
+    ShowHoverHints1->setChecked(v.Hints);
+    FShowTips = v.Tips;
+    NotifyOnReset1->setChecked(v.NotifyReset);
+    if (WebUpdaterDialog) {
+        WebUpdaterDialog->DontShowCheck->setChecked(v.Updates);
+        WebUpdaterDialog->OnlyMainCheck->setChecked(v.Updates1);
+    }
+    for (int i = 0; i < TSettingsForm::DebugAddressCount; ++i)
+        if (SettingsForm)
+            SettingsForm->SetDebugAddress(i, v.Adr[i]);
+    BarAdrEdit1->setText(v.Adr[20]);
+    BarAdrEdit2->setText(v.Adr[21]);
+    FCHChecks[6]->setChecked(v.Bar1);
+    FCHChecks[7]->setChecked(v.Bar2);
+}
+
+void TMainForm::UpdateAboutTexts()
+{
+    // The About box shows what the main window tells it.
+    if (AboutDialog)
+        AboutDialog->ShowVersion(FAppVersion);
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+    // Closing the main window ends the program even while other windows are open.
+    QCoreApplication::quit();
+}
+
+void TMainForm::FormClose()
+{
+    FClosing = true; // the packet handler ignores packets from now on
+    TolvexHidTool1->SetLED(TLedColor::lcOff);
+    if (FIsStreaming && TolvexDevList1->HidDevices().Count > 0) {
+        TolvexHidTool1->StopStreaming();
+        // Every tool that streams for us is stopped and its chip switched off.
+        for (int tool = 0; tool < TolvexDevList1->HidDevices().Count; ++tool) {
+            TolvexHidTool1->SetCurrentDevice(tool);
+            for (int slot = 0; slot < TolvexDevList1->StreamingNumberOfDevices(); ++slot)
+                if (TolvexDevList1->GetStreamingDevice(slot) == TolvexDevList1->ToolDevice(tool)) {
+                    TolvexHidTool1->StopStreaming();
+                    TolvexHidTool1->PowerOffDUT();
+                }
+        }
+    }
+    if (FEventMode)
+        TolvexHidTool1->EventMode(false);
+    const QRect geometry(pos(), size());
+    FAppState->Save(geometry, isMaximized(), CurrentValues()); // a failure here is not worth a message
+}
+
+int TMainForm::HandleCopyDataText(const QString &text)
+{
+    int result = 0;
+    if (text.contains(QLatin1String("Close"))) {
+        result = 2;
+        // Answer first; the close sequence runs once the reply is on its way.
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+    if (text.contains(QLatin1String("Status")))
+        result = 1;
+    return result;
+}
+
+void TMainForm::LogSentCommand(const TTvxByteArray &Command)
+{
+    if (SendCommands)
+        SendCommands->LogSentCommand(Command);
+}
+
+void TMainForm::ShowSendCommandsClick()
+{
+    if (!SendCommands)
+        return;
+    // Logging runs while the window is open; closing it unbinds at once.
+    TolvexHidTool1->OnSendCommands = [this](const TTvxByteArray &Command) { LogSentCommand(Command); };
+    SendCommands->OnUnbind = [this] { TolvexHidTool1->OnSendCommands = nullptr; };
+    ShowAndRestore(SendCommands);
+}
+
+void TMainForm::ShowSendCommands1Click()
+{
+    if (!EasyShowSendForm)
+        return;
+    ShowAndRestore(EasyShowSendForm);
+    FEasyShowSend = true;
+}
+
+void TMainForm::ResetSettingsClick()
+{
+    FResetSizePos = true;
+    MessageBox->TvxAddItem(QStringLiteral("Saved settings will reset on next start-up"), aInfo);
+}
+
+void TMainForm::CtSetupButtonClick()
+{
+    if (!CtSetupButton->isEnabled() || !CtSetupForm)
+        return;
+    ShowAndRestore(CtSetupForm);
+}
+
+void TMainForm::ScopeButtonClick()
+{
+    if (ScopeForm)
+        ShowAndRestore(ScopeForm);
+}
+
+void TMainForm::SettingsButtonClick()
+{
+    if (SettingsForm)
+        ShowAndRestore(SettingsForm);
+}
+
+void TMainForm::ShowAndRestore(QWidget *window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TMainForm::KeyEscape()
+{
+    if (SettingsForm && SettingsForm->isVisible() && SettingsForm->isActiveWindow())
+        SettingsForm->close();
+}
+
+void TMainForm::KeyF1()
+{
+    StartButton->click(); // does nothing while Start is disabled
+}
+
+void TMainForm::KeyF2()
+{
+    PauseButton->click(); // only while Pause is enabled
+}
+
+void TMainForm::KeyF3()
+{
+    if (!ScopeForm)
+        return;
+    if (ScopeForm->isVisible() && !ScopeForm->isMinimized())
+        ScopeForm->close();
+    else
+        ShowAndRestore(ScopeForm);
+}
+
+void TMainForm::KeyBothShift()
+{
+    if (CtSetupForm && CtSetupForm->isVisible()) {
+        QPushButton *b = CtSetupForm->LoadCustomButton();
+        b->setVisible(!b->isVisible());
+        return;
+    }
+    ToggleEngineering();
+}
+
+bool TMainForm::EngineeringMode() const
+{
+    return SettingsForm && SettingsForm->EngineeringMode();
+}
+
+void TMainForm::ToggleEngineering()
+{
+    const bool on = !EngineeringMode();
+    if (SettingsForm)
+        SettingsForm->SetEngineeringMode(on);
+    if (CtSetupForm)
+        CtSetupForm->Engineering = on;
+    SetEngineeringControls(on);
+    MessageBox->TvxAddItem(on ? QStringLiteral("Engineering Enabled") : QStringLiteral("Engineering Disabled"), aInfo);
+    if (on && SettingsForm)
+        ShowAndRestore(SettingsForm);
+}
+
+void TMainForm::SetEngineeringControls(bool on)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{BarAdrEdit1, BarAdrEdit2, FCHChecks[6], FCHChecks[7], CSLbls[6], CSLbls[7]})
+        w->setVisible(on);
+    // The two extra bar columns take room only while they are shown.
+    if (FChannelGrid)
+        for (int col = 7; col <= 8; ++col)
+            FChannelGrid->setColumnStretch(col, on ? 1 : 0);
+    if (BarGraph) {
+        BarGraph->xAxis->setRange(-0.5, on ? 7.5 : 5.5);
+        BarGraph->replot();
+    }
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && (watched == CtPanel || watched == CtLabel))
+        CtSetupButtonClick();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::CreateHoverHints()
+{
+    ToolTipManager1 = new TToolTipManager(this);
+    ToolTipManager1->SetCenterTip(true);
+    ToolTipManager1->SetHidePause(20000);
+    ToolTipManager1->SetReshowPause(200);
+    for (QWidget *control : std::initializer_list<QWidget *>{StartButton, PauseButton, ScopeButton, SettingsButton}) {
+        TToolTipItem *item = ToolTipManager1->ToolTips().Add();
+        item->SetIconType(TToolTipIcon::ttiInformation);
+        item->SetControl(control);
+    }
+    // Texts are worked out as the tip shows: Start and Pause follow the streaming state.
+    ToolTipManager1->OnBeforeShow = [this](QObject *, TToolTipItem *tip) {
+        int number = 0;
+        for (int i = 0; i < ToolTipManager1->ToolTips().Count(); ++i)
+            if (ToolTipManager1->ToolTips().Items(i) == tip)
+                number = i + 1;
+        const THoverHint hint = THoverHints::Hint(number, {ShowHoverHints1->isChecked(), FIsStreaming, PauseButton->text()});
+        tip->SetTitle(hint.Title);
+        tip->SetDescription(hint.Description);
+    };
+    ToolTipManager1->Loaded();
 }

@@ -1,17 +1,17 @@
+#include "app/AppWindows.h"
 #include "app/MainUnit.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kvr731"));
     QApplication::setOrganizationName(QStringLiteral("Tolvex"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/KVR731")));
 
-    TMainForm mainForm;
-    MainForm = &mainForm;
-    mainForm.show();
-    const int rc = app.exec();
-    MainForm = nullptr;
-    return rc;
+    TAppWindows windows;
+    windows.Main().show();
+    return app.exec();
 }

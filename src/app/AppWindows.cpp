@@ -1,0 +1,61 @@
+#include "app/AppWindows.h"
+
+#include "app/MainUnit.h"
+#include "app/ScopeUnit.h"
+#include "app/SettingsUnit.h"
+#include "app/WebUpdaterUnit.h"
+#include "app/WheelUnit.h"
+#include "dialogs/AboutDialogUnit.h"
+#include "dialogs/HintTipsUnit.h"
+#include "dialogs/StartupUnit.h"
+#include "link/ui/CtSetupUnit.h"
+#include "link/ui/EasyShowSendUnit.h"
+#include "link/ui/SendCommandsUnit.h"
+
+template <typename T>
+static void Create(std::unique_ptr<T> &holder, T *&global)
+{
+    holder = std::make_unique<T>();
+    global = holder.get();
+}
+
+TAppWindows::TAppWindows()
+{
+    Create(FMainForm, MainForm);
+    Create(FScopeForm, ScopeForm);
+    Create(FSendCommands, SendCommands);
+    SendCommands->IniFilePath = MainForm->IniFilePath;
+    Create(FAboutDialog, AboutDialog);
+    Create(FHintTipsForm, HintTipsForm);
+    HintTipsForm->OnGetShowTips = [] { return MainForm->FShowTips; };
+    HintTipsForm->OnSetShowTips = [](bool showTips) { MainForm->FShowTips = showTips; };
+    Create(FEasyShowSendForm, EasyShowSendForm);
+    EasyShowSendForm->OnClosed = [] { MainForm->FEasyShowSend = false; };
+    Create(FStartupForm, StartupForm);
+    Create(FSettingsForm, SettingsForm);
+    Create(FCtSetupForm, CtSetupForm);
+    Create(FWebUpdaterDialog, WebUpdaterDialog);
+    Create(FWheelForm, WheelForm);
+}
+
+template <typename T>
+static void Destroy(std::unique_ptr<T> &holder, T *&global)
+{
+    holder.reset();
+    global = nullptr;
+}
+
+TAppWindows::~TAppWindows()
+{
+    Destroy(FWheelForm, WheelForm);
+    Destroy(FWebUpdaterDialog, WebUpdaterDialog);
+    Destroy(FCtSetupForm, CtSetupForm);
+    Destroy(FSettingsForm, SettingsForm);
+    Destroy(FStartupForm, StartupForm);
+    Destroy(FEasyShowSendForm, EasyShowSendForm);
+    Destroy(FHintTipsForm, HintTipsForm);
+    Destroy(FAboutDialog, AboutDialog);
+    Destroy(FSendCommands, SendCommands);
+    Destroy(FScopeForm, ScopeForm);
+    Destroy(FMainForm, MainForm);
+}

@@ -1,0 +1,163 @@
+#pragma once
+// The main window's control of the chain PC -> configuration tool -> chip: choosing the
+// tool when tools come and go, the Start/Stop, Pause/Resume and Power sequences, the
+// address search, the chip version, event mode, the stop/restart bracket around chip
+// accesses, and the reporting of tool results. It owns no widgets: the window assigns the
+// On... hooks, applies what they say to its controls, and calls the operations below.
+// Everything runs on the GUI thread; every wait goes through Platform::Sleep.
+
+#include "app/StreamingTypes.h"
+#include "link/LinkTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class TTolvexDevList;
+class TTolvexHidTool;
+class TKVR562Device;
+namespace Hid { class IHidDevice; }
+
+// The device component's settings as the main window is designed with them.
+void ApplyDeviceDesignValues(TKVR562Device &Device);
+
+class TStreamingController {
+public:
+    // Binds the device list's tool-change event and the device component's streaming
+    // error and data-missed events to this controller; the window binds OnStreaming itself.
+    TStreamingController(TTolvexDevList &DevList, TTolvexHidTool &HidTool, TKVR562Device &Device);
+    ~TStreamingController();
+    TStreamingController(const TStreamingController &) = delete;
+    TStreamingController &operator=(const TStreamingController &) = delete;
+
+    // ---- Operations -------------------------------------------------------------------
+    void TolvexDevList1DeviceChange(QObject *Sender, bool Arrived);
+    // Start while the Start button reads "Start", Stop while it reads "Stop".
+    void StartButtonClick();
+    // Pause while the Pause button reads "Pause", Resume while it reads "Resume".
+    void PauseButtonClick();
+    // Power off while the power button reads "Power Off", on while it reads "Power On".
+    void PowerButtonClick();
+    // The bracket around a chip access while streaming; both are true when nothing had
+    // to be done. The restart makes the packet handler drop the next six packets.
+    bool StopStreaming();
+    bool RestartStreaming();
+    bool GetVersion();
+    bool FindDeviceAddress();
+    bool EnableCommsInATI();
+    bool SetEventMode(bool En, bool EnStr);
+    // Reports a non-zero ComRes as an error line; true when ComRes is 0.
+    bool HandleRes();
+    // True while the chip is powered; otherwise reports "Device power is off!".
+    bool CheckDevicePower();
+    void AbortStreaming();
+    void KVR562Device1StreamingError(uint16_t StreamingErrorCode);
+    void KVR562Device1StreamingDataMissed(uint8_t HidToolID);
+    // The packet handler's first guard: true while a packet after a restart is to be
+    // dropped (six packets after RestartStreaming).
+    bool DiscardRestartPacket();
+    // The tool serials remembered in the app-state file, [CTTool] Prev0..Prev3.
+    void LoadPrevSerials();
+
+    // ---- State shared with the other parts of the main window ------------------------
+    bool FPowerOn = false;
+    bool FCTSetup = false;
+    bool FIsStreaming = false;
+    bool FIsPaused = false;
+    bool FEventMode = false;          // the chip's event mode, kept by the settings transfers
+    bool FStreamingRestart = false;
+    int32_t FStreamingRestartCount = 0;
+    uint8_t FDeviceAddress = 0x44;
+    bool FKVR731_V11 = false;
+    uint16_t ComRes = 0;
+    bool FLoadSettings = false;       // start-up actions the packet handler carries out
+    bool FReadDevice = false;
+    bool FBlockDisplay = false;
+    bool FLoadingSettings = false;
+    bool FGuiUpdate = false;
+    bool FUpdating = false;           // a tool firmware update runs (tool setup window)
+    QString DeviceSerial;             // serial of the tool being updated
+    QStringList PrevSerials;          // remembered tool serials, most preferred first
+    QString IniFilePath;              // the app-state file; empty: nothing is remembered
+
+    // ---- What the window shows, as the controller last set it ------------------------
+    const QString &StartCaption() const { return FStartCaption; }
+    const QString &PauseCaption() const { return FPauseCaption; }
+    const QString &PowerCaption() const { return FPowerCaption; }
+    bool ControlOn(TStreamControl c) const { return FControls[static_cast<size_t>(c)]; }
+    const QString &VersionText() const { return FVersionText; }
+    // The tool setup window's firmware check enables or disables Start and Pause.
+    void SetStartPauseEnabled(bool Enabled);
+
+    // ---- Hooks (each is called only when assigned) -----------------------------------
+    std::function<void(const QString &Text, TMessageKind Kind)> OnMessage;
+    // A modal warning with an OK button.
+    std::function<void(const QString &Text)> OnWarning;
+    std::function<void(TStreamButton Button, const QString &Caption, const TButtonImages &Images)> OnButton;
+    std::function<void(TStreamControl Control, bool On)> OnControl;
+    // The tool label: a tool's name, or "No device(s) connected" (red, bold, no hint,
+    // light grey panel) when NoDevice is set.
+    std::function<void(const QString &Text, bool NoDevice)> OnToolLabel;
+    // Tool setup window: refresh its list, clear it, ask whether its firmware check
+    // wants the user's attention (outdated or update recommended), show it.
+    std::function<void()> OnRefreshToolList;
+    std::function<void()> OnClearToolList;
+    std::function<bool()> OnToolSetupAttention;
+    std::function<void()> OnShowToolSetup;
+    // Start: put the live display back to its start state (channel and wheel pictures,
+    // wheel modes, event flags, bars, counts, LTAs, deltas, touch thresholds, the
+    // actual-base-read and loaded-file flags).
+    std::function<void()> OnResetLiveValues;
+    // The bar graph's background: the "WaitText" picture (true) or none (false).
+    std::function<void(bool WaitText)> OnGraphBackground;
+    std::function<void()> OnStopCalibrationCapture;
+    std::function<void()> OnReadHallTrim;
+    // Show (true) or hide the version-1.1 controls of the main, scope and Settings windows.
+    std::function<void(bool V11)> OnVersionControls;
+    std::function<void(const QString &Text)> OnVersionText;
+    // The chip was switched off: clear ATI busy, re-enable "Show Reset" and disarm the
+    // reset acknowledge.
+    std::function<void()> OnChipPoweredOff;
+    // Build the stream setup list from the Settings window's options, then hand it over.
+    std::function<void()> OnBuildStreamSetup;
+    std::function<TStreamSetupList()> OnGetStreamSetup;
+    std::function<TStreamingOptions()> OnGetOptions;
+
+private:
+    // Stores res in ComRes and runs HandleRes.
+    bool Guard(uint16_t res);
+    void Message(const QString &Text, TMessageKind Kind);
+    void SetButton(TStreamButton Button, const QString &Caption);
+    void SetControl(TStreamControl Control, bool On);
+    void SetControls(std::initializer_list<TStreamControl> Controls, bool On);
+    TStreamingOptions Options() const;
+    TStreamSetupList StreamSetup() const;
+    // SetupCT with the Settings window's 2.0 V choice, guarded.
+    bool SetupToolForChip();
+    bool SendStreamSetup();
+    bool RunStart();
+    void StopSequence();
+    void PowerOff();
+    void PowerOn();
+    // Tool changes.
+    void ToolLost(bool NoToolLeft);
+    void SelectTool(int Index);
+    int ChooseTool();
+    void RememberSerial(const QString &Serial);
+
+    TTolvexDevList &FDevList;
+    TTolvexHidTool &FHidTool;
+    TKVR562Device &FDevice;
+    // The tool the chip session runs on; compared, never used after it is gone.
+    Hid::IHidDevice *FToolInUse = nullptr;
+
+    QString FStartCaption;
+    QString FPauseCaption;
+    QString FPowerCaption;
+    std::array<bool, StreamControlCount> FControls{};
+    QString FVersionText;
+    // Reply buffer of the chip reads and writes made here; kept so no exchange allocates.
+    TTvxByteArray FData{};
+};

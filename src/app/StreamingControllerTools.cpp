@@ -1,0 +1,135 @@
+// Tool changes: which tool the program works with when tools arrive or leave, the
+// remembered tool serials, and what happens to a chip session whose tool has gone.
+
+#include "app/StreamingController.h"
+
+#include "core/IniFile.h"
+#include "link/TolvexDevList.h"
+#include "link/TolvexHIDTool.h"
+
+namespace {
+
+const QString SerialSection = QStringLiteral("CTTool");
+// Prev0..Prev3 are read back; a fifth serial is written as Prev4 but never read.
+constexpr int ReadSerials = 4;
+constexpr int KeptSerials = 5;
+
+QString SerialKey(int i) { return QStringLiteral("Prev%1").arg(i); }
+
+} // namespace
+
+void TStreamingController::LoadPrevSerials()
+{
+    PrevSerials.clear();
+    if (IniFilePath.isEmpty())
+        return;
+    const IniFile ini(IniFilePath);
+    for (int i = 0; i < ReadSerials; ++i) {
+        const QString serial = ini.ReadString(SerialSection, SerialKey(i), QString());
+        if (serial.isEmpty())
+            break;
+        PrevSerials.append(serial);
+    }
+}
+
+// A tool without a serial number cannot be recognised again, so it is not remembered.
+void TStreamingController::RememberSerial(const QString &Serial)
+{
+    if (Serial.isEmpty())
+        return;
+    if (PrevSerials.size() >= KeptSerials)
+        PrevSerials.removeAt(KeptSerials - 1);
+    PrevSerials.append(Serial);
+    if (IniFilePath.isEmpty())
+        return;
+    IniFile ini(IniFilePath);
+    ini.WriteString(SerialSection, SerialKey(static_cast<int>(PrevSerials.size()) - 1), Serial);
+}
+
+int TStreamingController::ChooseTool()
+{
+    const TCTData &tools = FDevList.HidDevices();
+    // A running chip session stays on its tool; another tool arriving does not take the
+    // commands away from the tool that streams.
+    if (FIsStreaming || FIsPaused || FPowerOn) {
+        const int i = static_cast<int>(tools.Objects.indexOf(FToolInUse));
+        if (FToolInUse && i >= 0)
+            return i;
+    }
+    for (const QString &serial : PrevSerials) {
+        const int i = static_cast<int>(tools.SerialNumber.indexOf(serial));
+        if (i >= 0)
+            return i;
+    }
+    RememberSerial(tools.SerialNumber.value(0));
+    return 0;
+}
+
+void TStreamingController::SelectTool(int Index)
+{
+    const TCTData &tools = FDevList.HidDevices();
+    FHidTool.SetCurrentDevice(Index);
+    FToolInUse = FDevList.ToolDevice(Index);
+    Fire(OnToolLabel, tools.Name.value(Index), false);
+    Fire(OnRefreshToolList);
+    SetControl(TStreamControl::scToolSetupButton, true);
+}
+
+// The tool of the chip session is gone: the chip lost its supply with it.
+void TStreamingController::ToolLost(bool NoToolLeft)
+{
+    if (FIsStreaming || FIsPaused) {
+        FIsStreaming = false;
+        FIsPaused = false;
+        SetControls({TStreamControl::scCalibrationButton, TStreamControl::scSaveCalibration}, false);
+        Fire(OnStopCalibrationCapture);
+        SetControl(TStreamControl::scDemoSettingsButton, false);
+        SetControls({TStreamControl::scCalibrationPanel, TStreamControl::scDemoLabel}, false);
+        SetButton(TStreamButton::sbStart, QStringLiteral("Start"));
+        SetButton(TStreamButton::sbPause, QStringLiteral("Pause"));
+        SetControl(TStreamControl::scPauseButton, false);
+        SetControls({TStreamControl::scOpenDemo, TStreamControl::scExportHFile, TStreamControl::scSaveSettings,
+                     TStreamControl::scApplySettings},
+                    false);
+        Message(QStringLiteral("Streaming device disconnected!"), TMessageKind::aError);
+    }
+    FPowerOn = false;
+    FCTSetup = false;
+    if (PowerCaption() != QStringLiteral("Power On"))
+        SetButton(TStreamButton::sbPower, QStringLiteral("Power On"));
+    if (NoToolLeft)
+        FToolInUse = nullptr;
+}
+
+void TStreamingController::TolvexDevList1DeviceChange(QObject *, bool)
+{
+    LoadPrevSerials();
+    const TCTData &tools = FDevList.HidDevices();
+    const bool noTool = tools.Count <= 0;
+    const bool session = FIsStreaming || FIsPaused || FPowerOn || FCTSetup;
+    if (session && (noTool || !tools.Objects.contains(FToolInUse)))
+        ToolLost(noTool);
+
+    if (noTool) {
+        FToolInUse = nullptr;
+        Fire(OnToolLabel, QStringLiteral("No device(s) connected"), true);
+        Fire(OnClearToolList);
+        SetControls({TStreamControl::scToolSetupButton, TStreamControl::scStartButton}, false);
+        return;
+    }
+
+    FHidTool.SetLED(TLedColor::lcOff);
+    SelectTool(ChooseTool());
+
+    if (FUpdating && FHidTool.SerialNumber() == DeviceSerial) {
+        FUpdating = false;
+        Message(QStringLiteral("Firmware update completed"), TMessageKind::aInfo);
+        FHidTool.SetCurrentDevice(static_cast<int32_t>(tools.SerialNumber.indexOf(DeviceSerial)));
+        Fire(OnRefreshToolList);
+    }
+
+    if (ControlOn(TStreamControl::scToolSetupButton) && OnToolSetupAttention && OnToolSetupAttention()) {
+        Fire(OnRefreshToolList);
+        Fire(OnShowToolSetup);
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// "Simulator": the control panel of a simulated tool and its chip. A plain window of
+// its own; it only forwards to SimTool and SimChip and shows their state.
+
+#include <QWidget>
+
+#include <array>
+
+class QComboBox;
+class QDial;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class SimTool;
+
+class SimPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit SimPanel(SimTool &tool, QWidget *parent = nullptr);
+
+    // Show the tool's and the chip's present state in the controls.
+    void Refresh();
+
+private:
+    QWidget *BuildWheelGroup();
+    QWidget *BuildFingerGroup();
+    QWidget *BuildToolGroup();
+    QWidget *BuildFaultGroup();
+    void SetAngle(int degrees);
+    void PlugButtonClick();
+    void RateChange(int index);
+    void VersionChange(int index);
+
+    SimTool &FTool;
+    QDial *FAngleDial = nullptr;
+    QSpinBox *FAngleSpin = nullptr;
+    QDoubleSpinBox *FSpeedSpin = nullptr;
+    QDoubleSpinBox *FPhaseSpin = nullptr;
+    std::array<QComboBox *, 4> FFingerCombos{};
+    QComboBox *FVersionCombo = nullptr;
+    QComboBox *FRateCombo = nullptr;
+    QPushButton *FPlugButton = nullptr;
+    QLabel *FStatusLabel = nullptr;
+    QLabel *FChipLabel = nullptr;
+    QLabel *FStreamLabel = nullptr;
+    QLabel *FWheelLabel = nullptr;
+    QSpinBox *FErrorCodeSpin = nullptr;
+    QTimer *FRefreshTimer = nullptr;
+};

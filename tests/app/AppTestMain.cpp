@@ -1,0 +1,23 @@
+// Every case runs with its own local data folder, machine registry and socket name, so
+// tests never touch the user's files or a running program.
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toUtf8());
+    qputenv("KVR731_SOFTWARE_INI", QDir(home.path()).filePath(QStringLiteral("software.ini")).toUtf8());
+    qputenv("KVR731_IPC_NAME", QStringLiteral("kvr731-test-%1").arg(QCoreApplication::applicationPid()).toUtf8());
+    // No tools: the tool socket that nobody serves.
+    qputenv("KVR731_HID_SOCKET", QDir(home.path()).filePath(QStringLiteral("no-tools.sock")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,34 @@
+#include "app/HoverHints.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HintCase {
+    int item;
+    THoverHintState state;
+    const char *title;
+    const char *description;
+};
+
+class HoverHintsTest : public ::testing::TestWithParam<HintCase> {};
+
+TEST_P(HoverHintsTest, FollowsTheStreamingStateAndTheMenuTick)
+{
+    const THoverHint hint = THoverHints::Hint(GetParam().item, GetParam().state);
+    EXPECT_EQ(hint.Title, QString::fromUtf8(GetParam().title));
+    EXPECT_EQ(hint.Description, QString::fromUtf8(GetParam().description));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HoverHintsTest,
+    ::testing::Values(
+        HintCase{1, {true, false, "Pause"}, "Start Streaming (F1)", "Start streaming the connected KVR731"},
+        HintCase{1, {true, true, "Pause"}, "Stop Streaming (F1)", "Stop device streaming and power off"},
+        HintCase{2, {true, true, "Pause"}, "Pause Streaming (F2)", "Pause device data streaming (power remains on)"},
+        HintCase{2, {true, false, "Resume"}, "Resume Streaming (F2)", "Resume device data streaming"},
+        HintCase{12, {true, false, "Pause"}, "Export Memory Map", "Export the device memory map to a Tab seperated file"},
+        HintCase{3, {false, false, "Pause"}, "", ""}, // hints switched off: no tip
+        HintCase{13, {true, false, "Pause"}, "", ""}));
+
+} // namespace
