@@ -63,6 +63,14 @@ void TPairedRow::SetVisible(bool visible)
         FDerived->setVisible(visible);
 }
 
+void TPairedRow::SetAccessibleName(const QString &name)
+{
+    FSlider->setAccessibleName(name);
+    FField->setAccessibleName(name);
+    if (FDerived)
+        FDerived->setAccessibleName(name + " value");
+}
+
 void TPairedRow::SliderMoved(int value)
 {
     // A field already holding this value is left alone, so the exchange ends here.

@@ -32,6 +32,8 @@ public:
     int Value() const;
     void SetValue(int value);
     void SetVisible(bool visible);
+    // What a screen reader says for the slider and the field.
+    void SetAccessibleName(const QString &name);
 
     // The block's change check.
     std::function<void()> OnChange;

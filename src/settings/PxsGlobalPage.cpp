@@ -29,6 +29,8 @@ TPxsGlobalPage::TPxsGlobalPage(QWidget *parent) : QWidget(parent)
     betaLayout->addWidget(LtaBetaRadio);
     betaLayout->addWidget(AcFilterBetaRadio);
     betaLayout->addStretch();
+    betaLayout->setContentsMargins(6, 4, 6, 4);
+    betaLayout->setSpacing(2);
 
     QGroupBox *other = Group(this, "OtherGroup", "Other");
     CsCapSizeRadio = Radio(other, "CsCapSizeRadio", "CS Cap Size", {"Small", "Large"}, 2);
@@ -43,6 +45,8 @@ TPxsGlobalPage::TPxsGlobalPage(QWidget *parent) : QWidget(parent)
     for (QWidget *w : {CsCapSizeRadio, ChargeFreqRadio, ProjectedBiasRadio, HallPowerSaveRadio})
         otherLayout->addWidget(w);
     otherLayout->addStretch();
+    otherLayout->setContentsMargins(6, 4, 6, 4);
+    otherLayout->setSpacing(2);
 
     SarPxsRadio->hide();
     auto *grid = new QGridLayout(this);
@@ -53,6 +57,7 @@ TPxsGlobalPage::TPxsGlobalPage(QWidget *parent) : QWidget(parent)
     grid->addWidget(beta, 1, 1, 2, 1);
     grid->addWidget(other, 3, 1, 2, 1);
     grid->setRowStretch(4, 1);
+    grid->setVerticalSpacing(4);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
 

@@ -1,7 +1,6 @@
 #include "settings/PxsUIPage.h"
 
 #include "settings/DerivedLabels.h"
-#include "settings/NumberEdit.h"
 #include "settings/PageKit.h"
 #include "settings/PairedRow.h"
 
@@ -32,11 +31,11 @@ TPxsUIPage::TPxsUIPage(QWidget *parent) : QWidget(parent)
                                             DerivedLabels::HalfSeconds, "2000ms");
 
     // Thresholds name their channel; the screen reader hears which threshold it is.
-    Prox0->Field()->setAccessibleName("Prox Threshold CH0");
-    Prox1->Field()->setAccessibleName("Prox Threshold CH1");
-    Touch0->Field()->setAccessibleName("Touch Threshold CH0");
-    Touch1->Field()->setAccessibleName("Touch Threshold CH1");
-    HaltTime->Field()->setAccessibleName("Kinterra Discrete UI Halt Time");
+    Prox0->SetAccessibleName("Prox Threshold CH0");
+    Prox1->SetAccessibleName("Prox Threshold CH1");
+    Touch0->SetAccessibleName("Touch Threshold CH0");
+    Touch1->SetAccessibleName("Touch Threshold CH1");
+    HaltTime->SetAccessibleName("Kinterra Discrete UI Halt Time");
 
     // The same column widths in all three groups keep the sliders aligned.
     for (QGridLayout *g : {proxGrid, touchGrid, haltGrid}) {

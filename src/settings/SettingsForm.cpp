@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -745,4 +746,14 @@ void TSettingsForm::ReadBlockClick(TSettingsBlock block)
 QPushButton *TSettingsForm::NavButton(uint32_t page) const
 {
     return FNavigation->Button(page);
+}
+
+QString TSettingsForm::DebugAddress(int i) const
+{
+    return DebugPage->AddressEdits.at(size_t(i))->text();
+}
+
+void TSettingsForm::SetDebugAddress(int i, const QString &text)
+{
+    DebugPage->AddressEdits.at(size_t(i))->setText(text);
 }

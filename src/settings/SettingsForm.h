@@ -99,6 +99,11 @@ public:
     TSetupCheckStates FPrevSetupCheckStates{};
     bool FSetupChecksChanged = false;
 
+    // The Debug page's twenty stream addresses, as the app-state file keeps them.
+    static constexpr int DebugAddressCount = 20;
+    QString DebugAddress(int i) const;
+    void SetDebugAddress(int i, const QString &text);
+
     // Display modes.
     void SetEngineeringMode(bool on);
     bool EngineeringMode() const { return FEngineering; }
