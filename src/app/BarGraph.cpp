@@ -46,6 +46,13 @@ TBarGraph::TBarGraph(QWidget *parent)
     xAxis->setBasePen(QPen(QColor(120, 120, 120)));
     SetBarPositions(6);
     axisRect()->setupFullAxesBox(false);
+    // Room left of the bars for the row captions under them, whatever the axis labels.
+    axisRect()->setMinimumMargins(QMargins(58, 8, 8, 8));
+    QLinearGradient wash(0, 0, 0, 1);
+    wash.setCoordinateMode(QGradient::ObjectMode);
+    wash.setColorAt(0, QColor(246, 248, 251));
+    wash.setColorAt(1, Qt::white);
+    axisRect()->setBackground(QBrush(wash));
     xAxis2->setTicks(false);
     yAxis2->setTicks(false);
     xAxis2->setBasePen(QPen(QColor(205, 210, 218)));
@@ -103,6 +110,7 @@ void TBarGraph::SetLeftAxis(double Min, double Max, double Increment)
     auto ticker = QSharedPointer<QCPAxisTickerFixed>::create();
     ticker->setTickStep(Increment > 0 ? Increment : 100);
     ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+    ticker->setTickCount(9);
     yAxis->setTicker(ticker);
     yAxis->setRange(Min, Max);
     FChanged = true;
@@ -145,6 +153,13 @@ void TBarGraph::ComposeBackground()
     p.end();
     axisRect()->setBackground(sheet, false);
     FComposedFor = size;
+}
+
+void TBarGraph::resizeEvent(QResizeEvent *event)
+{
+    Q_UNUSED(event)
+    setViewport(rect());
+    FChanged = true;
 }
 
 int TBarGraph::XPixel(double Key) const { return qRound(xAxis->coordToPixel(Key)); }

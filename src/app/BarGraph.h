@@ -41,6 +41,10 @@ public:
     // Pixel position of X = Key on the bottom axis, in this widget.
     int XPixel(double Key) const;
 
+protected:
+    // A new size only takes the viewport: the display's timers draw it.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void ComposeBackground();
 
