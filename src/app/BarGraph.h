@@ -32,11 +32,9 @@ public:
     // since the last one.
     void Repaint();
     void ForceRepaint();
-    bool Changed() const { return FChanged; }
 
     void SetBackImage(const QPixmap &Picture);
     void ClearBackImage();
-    bool HasBackImage() const { return !FBackImage.isNull(); }
 
     // Pixel position of X = Key on the bottom axis, in this widget.
     int XPixel(double Key) const;
