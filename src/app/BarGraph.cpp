@@ -1,0 +1,165 @@
+#include "app/BarGraph.h"
+
+#include "app/ColouredBars.h"
+#include "widgets/TvxFont.h"
+
+namespace {
+
+void FillSeries(TColouredBars *Series, const TBarFill &Bars)
+{
+    // The containers keep their capacity when cleared, so refills allocate nothing.
+    QCPBarsDataContainer &data = *Series->data();
+    data.clear();
+    for (int i = 0; i < Bars.Count; ++i) {
+        data.add(QCPBarsData(i, Bars.Values[i]));
+        Series->SetBarColour(i, Bars.Colours[i]);
+    }
+}
+
+} // namespace
+
+TBarGraph::TBarGraph(QWidget *parent)
+    : QCustomPlot(parent)
+{
+    setObjectName(QStringLiteral("BarGraph"));
+    setAccessibleName(QStringLiteral("Bar graph"));
+    setInteractions({});
+    legend->setVisible(false);
+    setBackground(Qt::white);
+    setNotAntialiasedElements(QCP::aeAll);
+    setNoAntialiasingOnDrag(true);
+
+    const QFont axisFont = TahomaPixelFont(11);
+    yAxis->setTickLabelFont(axisFont);
+    yAxis->setNumberFormat(QStringLiteral("f"));
+    yAxis->setNumberPrecision(0);
+    yAxis->setBasePen(QPen(QColor(120, 120, 120)));
+    yAxis->setTickPen(QPen(QColor(120, 120, 120)));
+    yAxis->setSubTicks(false);
+    yAxis->grid()->setPen(QPen(QColor(222, 226, 232), 1, Qt::DotLine));
+    yAxis->grid()->setZeroLinePen(QPen(QColor(120, 120, 120)));
+    SetLeftAxis(0, 4500, 100);
+
+    xAxis->setTickLabels(false);
+    xAxis->setTicks(false);
+    xAxis->grid()->setVisible(false);
+    xAxis->setBasePen(QPen(QColor(120, 120, 120)));
+    SetBarPositions(6);
+    axisRect()->setupFullAxesBox(false);
+    // Room left of the bars for the row captions under them, whatever the axis labels.
+    axisRect()->setMinimumMargins(QMargins(58, 8, 8, 8));
+    QLinearGradient wash(0, 0, 0, 1);
+    wash.setCoordinateMode(QGradient::ObjectMode);
+    wash.setColorAt(0, QColor(246, 248, 251));
+    wash.setColorAt(1, Qt::white);
+    axisRect()->setBackground(QBrush(wash));
+    xAxis2->setTicks(false);
+    yAxis2->setTicks(false);
+    xAxis2->setBasePen(QPen(QColor(205, 210, 218)));
+    yAxis2->setBasePen(QPen(QColor(205, 210, 218)));
+
+    auto *group = new QCPBarsGroup(this);
+    group->setSpacingType(QCPBarsGroup::stAbsolute);
+    group->setSpacing(2);
+    Series1 = new TColouredBars(xAxis, yAxis);
+    Series1->setName(QStringLiteral("CS"));
+    Series2 = new TColouredBars(xAxis, yAxis);
+    Series2->setName(QStringLiteral("LTA"));
+    for (TColouredBars *bars : {Series1, Series2}) {
+        bars->setWidth(0.34);
+        bars->setBarsGroup(group);
+    }
+    Series3 = addGraph();
+    Series3->setName(QStringLiteral("Touch"));
+    Series4 = addGraph();
+    Series4->setName(QStringLiteral("Prox"));
+    for (QCPGraph *points : {Series3, Series4}) {
+        points->setLineStyle(QCPGraph::lsNone);
+        points->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 6));
+    }
+
+    connect(this, &QCustomPlot::afterLayout, this, &TBarGraph::ComposeBackground);
+}
+
+void TBarGraph::Fill(const TBarFill &Bars1, const TBarFill &Bars2)
+{
+    FillSeries(Series1, Bars1);
+    FillSeries(Series2, Bars2);
+    Series3->data()->clear();
+    Series4->data()->clear();
+    FChanged = true;
+}
+
+void TBarGraph::ClearSeries()
+{
+    Series1->data()->clear();
+    Series2->data()->clear();
+    Series3->data()->clear();
+    Series4->data()->clear();
+    FChanged = true;
+}
+
+void TBarGraph::SetBarPositions(int Count)
+{
+    xAxis->setRange(-0.5, Count - 0.5);
+    FChanged = true;
+}
+
+void TBarGraph::SetLeftAxis(double Min, double Max, double Increment)
+{
+    auto ticker = QSharedPointer<QCPAxisTickerFixed>::create();
+    ticker->setTickStep(Increment > 0 ? Increment : 100);
+    ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+    ticker->setTickCount(9);
+    yAxis->setTicker(ticker);
+    yAxis->setRange(Min, Max);
+    FChanged = true;
+}
+
+void TBarGraph::Repaint()
+{
+    if (FChanged)
+        ForceRepaint();
+}
+
+void TBarGraph::ForceRepaint()
+{
+    FChanged = false;
+    replot(QCustomPlot::rpQueuedRefresh);
+}
+
+void TBarGraph::SetBackImage(const QPixmap &Picture)
+{
+    FBackImage = Picture;
+    FComposedFor = QSize();
+    if (FBackImage.isNull())
+        axisRect()->setBackground(QPixmap());
+    FChanged = true;
+}
+
+void TBarGraph::ClearBackImage() { SetBackImage(QPixmap()); }
+
+void TBarGraph::ComposeBackground()
+{
+    // The axis rect draws its background unscaled from its top-left corner, so the
+    // picture is centred on a transparent sheet of the rect's size, once per size.
+    const QSize size = axisRect()->rect().size();
+    if (FBackImage.isNull() || size == FComposedFor || size.isEmpty())
+        return;
+    QPixmap sheet(size);
+    sheet.fill(Qt::transparent);
+    QPainter p(&sheet);
+    p.drawPixmap((size.width() - FBackImage.width()) / 2, (size.height() - FBackImage.height()) / 2, FBackImage);
+    p.end();
+    axisRect()->setBackground(sheet, false);
+    FComposedFor = size;
+}
+
+void TBarGraph::resizeEvent(QResizeEvent *event)
+{
+    Q_UNUSED(event)
+    setViewport(rect());
+    FChanged = true;
+}
+
+int TBarGraph::XPixel(double Key) const { return qRound(xAxis->coordToPixel(Key)); }

@@ -1,0 +1,33 @@
+#include "app/ColouredBars.h"
+
+TColouredBars::TColouredBars(QCPAxis *KeyAxis, QCPAxis *ValueAxis)
+    : QCPBars(KeyAxis, ValueAxis)
+{
+    FColours.fill(qRgb(0, 193, 97));
+}
+
+void TColouredBars::draw(QCPPainter *painter)
+{
+    if (!mKeyAxis || !mValueAxis || mDataContainer->isEmpty())
+        return;
+    QCPBarsDataContainer::const_iterator begin, end;
+    getVisibleDataBounds(begin, end);
+    applyDefaultAntialiasingHint(painter);
+    for (auto it = begin; it != end; ++it) {
+        const auto index = it - mDataContainer->constBegin();
+        if (index < 0 || index >= MaxBars)
+            break;
+        const QRectF bar = getBarRect(it->key, it->value).normalized();
+        if (bar.height() < 0.5)
+            continue;
+        // A soft cylinder look: lit on the left, shaded on the right.
+        const QColor colour = QColor::fromRgb(FColours[index]);
+        QLinearGradient shade(bar.topLeft(), bar.topRight());
+        shade.setColorAt(0.0, colour.lighter(125));
+        shade.setColorAt(0.35, colour);
+        shade.setColorAt(1.0, colour.darker(125));
+        painter->setPen(QPen(colour.darker(150), 1));
+        painter->setBrush(shade);
+        painter->drawRect(bar);
+    }
+}

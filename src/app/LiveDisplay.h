@@ -1,0 +1,120 @@
+#pragma once
+// The live display: the chip command buttons above the bar graph, the bar graph, the
+// channel pictures, boxes and value labels under it, and the "Flags && Events" group,
+// which the main window places in its left column. The packet handler calls
+// UpdateLabels and UpdateGraphs once per packet; those only change what differs and
+// never draw. BarTimer repaints the graph every 10 ms, EventTimer puts lit event labels
+// out in event mode and RePosTimer lines the controls up under the bars after a resize.
+// Everything that reaches the chip, the message list or the scope leaves through hooks.
+
+#include "app/ChannelPictures.h"
+#include "app/LiveDisplayModel.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class ILiveScope;
+class QLabel;
+class QPushButton;
+class TBarGraph;
+class TChannelStrip;
+class TFlagsEventsGroup;
+
+// The four chip commands; each is carried by one device write as a bit of 0xD0.
+enum class TChipCommand { ccRedoATI, ccReseed, ccSoftReset, ccAckReset };
+
+class TLiveDisplay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int BarTimerInterval = 10;
+    static constexpr int EventTimerInterval = 50;
+    static constexpr int RePosTimerInterval = 50;
+
+    // The flags group is created as a child of FlagsParent (the main window's left
+    // column); without one it stays a hidden child of the display.
+    explicit TLiveDisplay(QWidget *parent = nullptr, QWidget *FlagsParent = nullptr);
+    ~TLiveDisplay() override;
+
+    // ---- Pieces the main window places or reads ----
+    TBarGraph *BarGraph = nullptr;
+    TChannelStrip *ChannelStrip = nullptr;
+    TFlagsEventsGroup *FlagsGroup = nullptr;
+    QPushButton *RedoATIBtn = nullptr;
+    QPushButton *ReseedBtn = nullptr;
+    QPushButton *SoftResetButton = nullptr;
+    QPushButton *AckResetButton = nullptr;
+    QTimer BarTimer;
+    QTimer EventTimer;
+    QTimer RePosTimer;
+
+    TLiveDisplayModel &Model() { return FModel; }
+    const TChannelPictures &Pictures() const { return FPictures; }
+    bool FActiveChannels() const { return FModel.FActiveChannels; }
+    bool FDeltaOnly() const { return FModel.FDeltaOnly; }
+
+    // ---- Inputs ----
+    void SetStreamBlocks(const TStreamBlocks &Blocks) { FModel.FBlocks = Blocks; }
+    void SetEventMode(bool On) { FModel.FEventMode = On; }
+    void SetEngineeringMode(bool On);
+    void SetScope(ILiveScope *Scope) { FScope = Scope; }
+    // The Settings window's "Y Axis Minimum/Maximum/Increment".
+    void SetLeftAxis(double Min, double Max, double Increment);
+
+    // ---- Per packet ----
+    void UpdateLabels(const TLiveValues &V);
+    void UpdateGraphs(const TLiveValues &V);
+
+    // ---- Display control ----
+    void LoadImage(const QPixmap &Picture, int Index);
+    void SetGraphBackImage(const QPixmap &Picture);
+    void ClearGraphBackImage();
+    // Start: pictures back to none, bars cleared, BarTimer running. Stop, Pause and
+    // power-off stop BarTimer.
+    void StartDisplay();
+    void StopBarTimer() { BarTimer.stop(); }
+    // The baseline view from the Settings window's "Baseline View", "Count Samples" and
+    // "Long Term Averages (LTA)" boxes.
+    void Delta(bool BaselineView, bool CountSamples, bool LTAs);
+    void RepositionBarLabels();
+
+    // ---- Handlers ----
+    void BarTimerTimer();
+    void EventTimerTimer();
+    void RePosTimerTimer();
+    void RedoATIBtnClick();
+    void ReseedBtnClick();
+    void SoftResetButtonClick();
+    void AckResetButtonClick();
+    void CH0CheckClick();
+    void AllCHsCheckClick();
+
+    // ---- Hooks ----
+    // Set the command's request flag and run the device write; true when it succeeded.
+    std::function<bool(TChipCommand Command)> OnChipCommand;
+    // CheckDevicePower: false (after its own message) while the chip is off.
+    std::function<bool()> OnCheckDevicePower;
+    // FLoadingSettings: controls are being set by code.
+    std::function<bool()> IsLoadingSettings;
+    // Log and write [0xD1, Mask] to ACTIVE_CHS without stopping the stream.
+    std::function<void(uint8_t Mask)> OnWriteActiveChannels;
+    // LoadImageScope for channels 0 and 1.
+    std::function<void(const QPixmap &Picture, int Index)> OnLoadImageScope;
+    std::function<void(const QString &Text, bool IsError)> OnMessage;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void ApplyChanges();
+    void ShowPicture(int Channel, TRecourceStatus State);
+    void RunChipCommand(TChipCommand Command);
+
+    TLiveDisplayModel FModel;
+    TChannelPictures FPictures;
+    ILiveScope *FScope = nullptr;
+    std::array<QLabel *, LiveLabel::Count> FLabels{};
+};
