@@ -173,18 +173,25 @@ bool TChipTransfers::WriteBlock(const TBlockWrite &Write)
 {
     if (FController.FLoadingSettings)
         return true;
-    if (!FController.CheckDevicePower())
+    if (!FController.CheckDevicePower() || !FController.StopStreaming())
         return false;
-    if (Write.Block == TSettingsBlock::sbDevice)
-        return WriteDevice(Write);
+    const bool written = Write.Block == TSettingsBlock::sbDevice ? WriteDevice(Write) : WriteRegisters(Write);
+    FController.RestartStreaming();
+    return written;
+}
+
+bool TChipTransfers::WriteRegisters(const TBlockWrite &Write)
+{
     for (const std::vector<uint8_t> &bytes : Write.Transfers) {
         if (Write.Block == TSettingsBlock::sbTiming) {
             TTvxByteArray logged{};
             std::copy(bytes.begin(), bytes.end(), logged.begin());
             Fire(OnLogRegisterWrite, uint8_t{1}, uint16_t(bytes[0]), uint8_t(bytes.size() - 1), logged);
         }
-        if (this->Write(bytes))
-            Info(WriteMessage(Write.Block));
+        // A failed transfer leaves the block pending: the chip does not hold these values.
+        if (!this->Write(bytes))
+            return false;
+        Info(WriteMessage(Write.Block));
     }
     return true;
 }
@@ -210,10 +217,14 @@ bool TChipTransfers::WriteDevice(const TBlockWrite &Write)
     FSoftReset = false;
     if (!this->Write(system))
         return false;
-    for (size_t i = 1; i < 3; ++i)
+    bool written = true;
+    for (size_t i = 1; i < 3; ++i) {
         if (this->Write(Write.Transfers[i]))
             Info(QStringLiteral("Device setup updated"));
-    return true;
+        else
+            written = false;
+    }
+    return written;
 }
 
 bool TChipTransfers::WriteHallSinCos()

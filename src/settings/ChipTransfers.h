@@ -45,10 +45,11 @@ public:
     bool ReadAllDevSettings() { return ReadBlock(TSettingsBlock::sbDevice); }
     bool ReadAllRRTSettings() { return ReadBlock(TSettingsBlock::sbTiming); }
 
-    // A block's transfers as the window built them. A register block reports its message
-    // and is true even after a failed transfer (the error is in the message list); the
-    // device write adds the pending command bits and is false when 0xD0 fails. Both are
-    // false when the chip is off, and true without writing while settings load.
+    // A block's transfers as the window built them, each success reported with the
+    // block's message; the device write adds the pending command bits and stops at a
+    // failed 0xD0. False when the chip is off or a transfer failed (reported), so Apply
+    // keeps the block pending; true without writing while settings load. The stream is
+    // stopped around the transfers.
     bool WriteBlock(const TBlockWrite &Write);
     // The same from the model's current arrays.
     bool WritePxsSensorSetup() { return WriteFromModel(TSettingsBlock::sbPxsSetup); }
@@ -94,6 +95,7 @@ public:
 
 private:
     bool WriteFromModel(TSettingsBlock Block);
+    bool WriteRegisters(const TBlockWrite &Write);
     bool WriteDevice(const TBlockWrite &Write);
     // Reads Length bytes from Address into FData (cleared first); stores ComRes, runs HandleRes.
     bool Read(uint8_t Address, int Length);
