@@ -82,8 +82,10 @@ TStreamSetupList TMainSettingsHost::StreamSetupList() const
 bool TMainSettingsHost::BuildStreamSetup()
 {
     QString error;
-    if (FStreamSetup.SetupStreaming(Options(), Addresses(), FController.FKVR731_V11, &error))
+    if (FStreamSetup.SetupStreaming(Options(), Addresses(), FController.FKVR731_V11, &error)) {
+        Fire(OnStreamSetupBuilt, FStreamSetup);
         return true;
+    }
     AddMessage(error, true);
     return false;
 }
@@ -103,6 +105,7 @@ void TMainSettingsHost::ApplyStreamingSetup()
     const TStreamOptions options = Options();
     QString error;
     if (FStreamSetup.ApplyStreamingSetup(options, Addresses(), FController.FKVR731_V11, &error)) {
+        Fire(OnStreamSetupBuilt, FStreamSetup);
         AddMessage(TStreamSetup::ConfiguredText, false);
         if (OnDeltaOnly && OnDeltaOnly())
             for (const QString &line : TStreamSetup::DeltaErrors(options))

@@ -81,6 +81,8 @@ public:
     // The register log window's AddCommand.
     std::function<void(uint8_t AddrLeng, uint16_t Addr, uint8_t Length, const TTvxByteArray &Data)>
         OnLogRegisterWrite;
+    // A new list was built (Start, Apply, "GO!", the extra bars): which blocks it streams.
+    std::function<void(const TStreamSetup &Setup)> OnStreamSetupBuilt;
 
 private:
     TStreamOptions Options() const;
