@@ -11,6 +11,8 @@
 #include "settings/TimingPage.h"
 #include "widgets/TvxRadioGroup.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QPushButton>
 
 #include <functional>
@@ -323,4 +325,23 @@ TEST(SettingsChipCommands, ZeroWheelWritesTheBitWithoutStoppingTheStream)
     EXPECT_TRUE(r.Messages.empty()) << "only ComRes learns the result";
     EXPECT_FALSE(r.Controller->FStreamingRestart);
     EXPECT_NE(r.Registers(0x7E, 2), (Bytes{0, 0})) << "the chip took the present angle as zero";
+}
+
+// Saves pictures of the window after a full read when KVR731_SCREENSHOTS names a folder
+// (run under xvfb-run for real fonts).
+TEST(SettingsChipRead, ScreenshotAfterFullRead)
+{
+    const QString folder = qEnvironmentVariable("KVR731_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set KVR731_SCREENSHOTS to a folder to take the pictures";
+    QDir().mkpath(folder);
+    ReadRig r;
+    r.Form->SetV11Controls(true);
+    r.Form->show();
+    r.Form->UpdateAllSettingsClick();
+    for (uint32_t page : {TSettingsForm::pgPxsUI, TSettingsForm::pgTimings, TSettingsForm::pgDevice}) {
+        r.Form->NavButton(page)->click();
+        QApplication::processEvents();
+        r.Form->grab().save(QString("%1/read-page%2.png").arg(folder).arg(page, 2, 10, QChar('0')));
+    }
 }
