@@ -8,10 +8,12 @@
 #include "settings/NumberEdit.h"
 #include "settings/PairedRow.h"
 #include "settings/PxsUIPage.h"
+#include "settings/SetupPage.h"
 #include "settings/TimingPage.h"
 #include "widgets/TvxRadioGroup.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QPushButton>
 
@@ -76,6 +78,7 @@ TEST(SettingsChipRead, FullReadTakesTheChipsValuesAndRestartsTheStream)
     EXPECT_TRUE(r.Tool.IsLongStreaming());
     EXPECT_TRUE(r.Controller->FStreamingRestart) << "the decoder drops the packets after the restart";
     EXPECT_TRUE(r.Writes.empty());
+    EXPECT_FALSE(r.HasMessage({"Comms Type changed", false})) << "the read follows the comms settings quietly";
 
     // "Update all settings from Device": the window then shows nothing pending.
     r.Form->PxsUIPage->HaltTime->Field()->setText("40");
@@ -325,6 +328,31 @@ TEST(SettingsChipCommands, ZeroWheelWritesTheBitWithoutStoppingTheStream)
     EXPECT_TRUE(r.Messages.empty()) << "only ComRes learns the result";
     EXPECT_FALSE(r.Controller->FStreamingRestart);
     EXPECT_NE(r.Registers(0x7E, 2), (Bytes{0, 0})) << "the chip took the present angle as zero";
+}
+
+TEST(SettingsChipSetup, VoltageAndCommsReachTheTool)
+{
+    ReadRig r;
+    r.Form->SetupPage->VoltageCombo->setCurrentIndex(1);    // "2.0 V"
+    r.Form->SetupPage->CommsTypeCombo->setCurrentIndex(2);  // "Polling"
+    r.Form->ApplyButtonClick();
+    EXPECT_TRUE(r.HasMessage({"Voltage changed successfully", false}));
+    EXPECT_TRUE(r.HasMessage({"Comms Type changed", false}));
+    constexpr uint8_t kEventModeCode = 0x1A;
+    EXPECT_EQ(r.LastCommand(kEventModeCode).back(), 1) << "polling: event mode with the stream flag";
+    EXPECT_EQ(r.Kvr.DUTVoltage(), TKVRDUTVoltage::vAdjustable);
+    EXPECT_DOUBLE_EQ(r.Kvr.AdjustableDUTVoltage(), 2.0);
+    EXPECT_FALSE(r.Form->SettingsChanged());
+
+    r.Clear();
+    r.Form->SetupPage->PullUpRadio->SetItemIndex(0);  // "Enabled"
+    r.Form->SetupPage->CommsTypeCombo->setCurrentIndex(0);  // "RDY Active Low"
+    r.Form->ApplyButtonClick();
+    EXPECT_TRUE(r.HasMessage({"Comms Type changed", false}));
+    EXPECT_FALSE(r.HasMessage({"Voltage changed successfully", false}));
+    EXPECT_EQ(r.LastCommand(kEventModeCode).back(), 0);
+    EXPECT_EQ(r.Kvr.I2CType(), TI2CType::RDY_ActiveLow);
+    EXPECT_EQ(r.Kvr.I2CPullUpResistors(), TPullUpResistors::prConnected);
 }
 
 // Saves pictures of the window after a full read when KVR731_SCREENSHOTS names a folder

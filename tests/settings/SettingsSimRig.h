@@ -136,6 +136,7 @@ struct SettingsSimRig {
     }
     void Clear()
     {
+        Commands.clear();
         Writes.clear();
         Messages.clear();
     }
@@ -175,6 +176,16 @@ struct SettingsSimRig {
     ScriptedPrompts Prompts;
     std::unique_ptr<TSettingsForm> Form;
 
+    // Every command as the tool got it: code, parameter count, parameters.
+    std::vector<Bytes> Commands;
+    // The last command with this code; empty when there was none.
+    Bytes LastCommand(uint8_t code) const
+    {
+        for (auto it = Commands.rbegin(); it != Commands.rend(); ++it)
+            if ((*it)[0] == code)
+                return *it;
+        return {};
+    }
     // Register writes as the tool got them: start register, then the values.
     std::vector<Bytes> Writes;
     // The write to this start register is answered with FailCode and not carried out.
@@ -186,6 +197,7 @@ struct SettingsSimRig {
 private:
     void Output(const uint8_t *report, int length)
     {
+        Commands.push_back(Bytes(report + 2, report + 4 + report[3]));
         if (report[2] == CommsWriteCode) {
             const Bytes bytes(report + 4, report + 4 + report[3]);
             Writes.push_back(bytes);
