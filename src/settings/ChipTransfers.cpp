@@ -100,12 +100,14 @@ bool TChipTransfers::ReadBlock(TSettingsBlock Block)
     const bool bracket = !FController.FGuiUpdate;
     if (bracket && (!FController.CheckDevicePower() || !FController.StopStreaming()))
         return false;
-    if (!Read(info.ReadStart, info.ReadLength))
-        return false;  // the stream stays stopped
-    TakeRead(Block);
+    const bool read = Read(info.ReadStart, info.ReadLength);
+    if (read)
+        TakeRead(Block);
+    // Also after a failed read: the program still counts as streaming, so a stopped
+    // stream would freeze the live view until the user stopped it.
     if (bracket)
         FController.RestartStreaming();
-    return true;
+    return read;
 }
 
 bool TChipTransfers::ReadFromDevice()
@@ -119,13 +121,17 @@ bool TChipTransfers::ReadFromDevice()
     };
     if (!FController.CheckDevicePower() || !FController.StopStreaming())
         return fail();
+    auto failRead = [this, &fail] {
+        FController.RestartStreaming();  // as after a failed block read
+        return fail();
+    };
 
     // Every block is read before any is shown, so a failed read leaves the window as it was.
     std::array<std::array<uint8_t, 16>, kFullRead.size()> reads{};
     for (size_t i = 0; i < kFullRead.size(); ++i) {
         const TBlockInfo &info = RegisterMap::Block(kFullRead[i]);
         if (!Read(info.ReadStart, info.ReadLength))
-            return fail();  // the stream stays stopped
+            return failRead();
         std::copy_n(FData.begin(), reads[i].size(), reads[i].begin());
     }
     FController.RestartStreaming();

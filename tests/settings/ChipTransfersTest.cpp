@@ -121,6 +121,25 @@ TEST(SettingsChipRead, UnpoweredChipIsNotRead)
     EXPECT_EQ(r.ErrorLine(), "Could not update settings");
 }
 
+TEST(SettingsChipRead, FailedReadReportsAndKeepsTheStreamRunning)
+{
+    ReadRig r;
+    r.Chip().WriteRegister(0x54, 0x31);
+    r.FailReadFrom = 0x70;  // the Hall block, in the middle of the full read
+    r.Form->UpdateAllSettingsClick();
+    EXPECT_EQ(r.ErrorLine(), "Error reading all settings!");
+    EXPECT_TRUE(r.HasMessage({"Device not ready (Timeout)", true}));
+    EXPECT_EQ(r.Form->PxsUIPage->HaltTime->Value(), 0x23) << "a failed read shows nothing of what it got";
+    EXPECT_FALSE(r.Controller->FLoadingSettings);
+    EXPECT_FALSE(r.Controller->FGuiUpdate);
+    EXPECT_TRUE(r.Tool.IsLongStreaming());
+
+    r.FailReadFrom = 0x50;
+    r.Form->PxsUIPage->ReadAllButton->click();
+    EXPECT_EQ(r.ErrorLine(), "Could not update settings");
+    EXPECT_TRUE(r.Tool.IsLongStreaming());
+}
+
 // Each edit, made and then undone by hand, on a window that shows the chip's values.
 TEST(SettingsChipTracking, ChangeAndChangeBackClearsThePendingState)
 {

@@ -54,6 +54,7 @@ struct Line {
 
 struct SettingsSimRig {
     static constexpr uint8_t CommsWriteCode = 0x0B;
+    static constexpr uint8_t I2CReadCode = 0x12;
 
     explicit SettingsSimRig(uint8_t software = SimChip::SoftwareV11)
     {
@@ -190,6 +191,8 @@ struct SettingsSimRig {
     std::vector<Bytes> Writes;
     // The write to this start register is answered with FailCode and not carried out.
     std::optional<uint8_t> FailWriteTo;
+    // The same for a read from this start register.
+    std::optional<uint8_t> FailReadFrom;
     uint16_t FailCode = 0x0B03;  // "Device not ready (Timeout)"
     std::vector<Line> Messages;
     std::optional<uint8_t> ActiveChannels;
@@ -198,6 +201,8 @@ private:
     void Output(const uint8_t *report, int length)
     {
         Commands.push_back(Bytes(report + 2, report + 4 + report[3]));
+        if (report[2] == I2CReadCode && FailReadFrom && report[4 + report[3] - 1] == *FailReadFrom)
+            Tool.FailNextCommand(FailCode);
         if (report[2] == CommsWriteCode) {
             const Bytes bytes(report + 4, report + 4 + report[3]);
             Writes.push_back(bytes);
