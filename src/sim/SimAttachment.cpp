@@ -1,6 +1,5 @@
 #include "sim/SimAttachment.h"
 
-#include "link/hid/HidBackend.h"
 #include "link/hid/VirtualController.h"
 #include "link/hid/VirtualDevice.h"
 
@@ -14,14 +13,14 @@ bool SameIdentity(const Hid::DeviceInfo &a, const Hid::DeviceInfo &b)
 
 } // namespace
 
-SimAttachment::SimAttachment(Hid::VirtualController &controller, Hid::IDispatcher &dispatcher)
+SimAttachment::SimAttachment(Hid::VirtualController &controller)
     : FController(controller)
-    , FDispatcher(dispatcher)
-    , FAlive(std::make_shared<SimAttachment *>(this))
 {
     MakeDevice();
     FTool.OnInputReport = [this](const uint8_t *report, int length) { FDevice->PushInputReport(report, length); };
-    FTool.OnDetach = [this] { ToolDetached(); };
+    // A tool that answers and then leaves (soft reset) is heard: the link still reads
+    // what arrived before the unplug.
+    FTool.OnDetach = [this] { FDevice->Unplug(); };
     FTool.OnAttach = [this] { ToolAttached(); };
     if (FTool.IsPluggedIn())
         FDevice->Plug();
@@ -49,38 +48,8 @@ Hid::DeviceInfo SimAttachment::IdentityOf(const SimTool &tool)
     return info;
 }
 
-void SimAttachment::OutputReport(const uint8_t *report, int length)
-{
-    FInOutput = true;
-    FTool.HandleOutputReport(report, length);
-    FInOutput = false;
-}
-
-void SimAttachment::ToolDetached()
-{
-    if (!FInOutput) {
-        UnplugDevice();
-        return;
-    }
-    // The link is still waiting for the reply the tool has just sent.
-    FUnplugPending = true;
-    std::weak_ptr<SimAttachment *> alive = FAlive;
-    FDispatcher.Post([alive] {
-        if (auto self = alive.lock(); self && (*self)->FUnplugPending)
-            (*self)->UnplugDevice();
-    });
-}
-
-void SimAttachment::UnplugDevice()
-{
-    FUnplugPending = false;
-    FDevice->Unplug();
-}
-
 void SimAttachment::ToolAttached()
 {
-    if (FUnplugPending)
-        UnplugDevice();
     // A new product ID or serial is a different USB device: it gets a device of its own.
     if (!SameIdentity(IdentityOf(FTool), FDevice->Info()))
         MakeDevice();
@@ -91,5 +60,5 @@ void SimAttachment::MakeDevice()
 {
     FDevice.reset();
     FDevice = std::make_unique<Hid::VirtualDevice>(FController, IdentityOf(FTool));
-    FDevice->OnOutputReport = [this](const uint8_t *report, int length) { OutputReport(report, length); };
+    FDevice->OnOutputReport = [this](const uint8_t *report, int length) { FTool.HandleOutputReport(report, length); };
 }

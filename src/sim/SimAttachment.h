@@ -14,7 +14,6 @@
 #include <memory>
 
 namespace Hid {
-class IDispatcher;
 class VirtualController;
 class VirtualDevice;
 } // namespace Hid
@@ -22,8 +21,8 @@ class VirtualDevice;
 class SimAttachment {
 public:
     // The tool is attached at once when it is plugged in. The controller must outlive
-    // this object; the dispatcher is the controller's.
-    SimAttachment(Hid::VirtualController &controller, Hid::IDispatcher &dispatcher);
+    // this object.
+    explicit SimAttachment(Hid::VirtualController &controller);
     ~SimAttachment();
     SimAttachment(const SimAttachment &) = delete;
     SimAttachment &operator=(const SimAttachment &) = delete;
@@ -42,19 +41,9 @@ public:
 private:
     // A fresh virtual device (unplugged) with the tool's present identity.
     void MakeDevice();
-    void OutputReport(const uint8_t *report, int length);
-    void ToolDetached();
     void ToolAttached();
-    void UnplugDevice();
 
     Hid::VirtualController &FController;
-    Hid::IDispatcher &FDispatcher;
     SimTool FTool;
     std::unique_ptr<Hid::VirtualDevice> FDevice;
-    // A detach while the tool handles a command (soft reset, firmware-update mode) is
-    // carried out once the link has read the reply: unplugging drops what the device holds.
-    bool FInOutput = false;
-    bool FUnplugPending = false;
-    // Lets a queued unplug see whether this object still exists.
-    std::shared_ptr<SimAttachment *> FAlive;
 };

@@ -53,7 +53,7 @@ bool SimulatorSetup::Requested()
 
 SimulatorSetup::SimulatorSetup(Hid::IDispatcher &dispatcher)
     : FController(std::make_shared<Hid::VirtualController>(dispatcher))
-    , FAttachment(std::make_unique<SimAttachment>(*FController, dispatcher))
+    , FAttachment(std::make_unique<SimAttachment>(*FController))
 {
     FAttachment->StartRealTime();
 }

@@ -53,7 +53,7 @@ struct SimLinkRig {
     SimLinkRig()
     {
         auto controller = std::make_unique<Hid::VirtualController>(Dispatcher);
-        Sim = std::make_unique<SimAttachment>(*controller, Dispatcher);
+        Sim = std::make_unique<SimAttachment>(*controller);
         Clock.Sim = Sim.get();
         Platform::SetClock(&Clock);
         // Keep the registers of every packet the tool sends, then pass its reports on.
