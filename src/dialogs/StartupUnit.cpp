@@ -31,7 +31,11 @@ TStartupForm::TStartupForm(QWidget *parent)
     title->setObjectName(QStringLiteral("TitleLabel"));
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 1);
+    // The application font may be sized in pixels, where pointSize() reads -1.
+    if (bold.pixelSize() > 0)
+        bold.setPixelSize(bold.pixelSize() + 1);
+    else
+        bold.setPointSizeF(bold.pointSizeF() + 1);
     title->setFont(bold);
 
     auto *info = new QLabel(QStringLiteral("The application applies the selected settings file once the device "

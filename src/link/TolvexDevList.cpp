@@ -322,6 +322,10 @@ void TTolvexDevList::DeviceDataArrived(Hid::IHidDevice *HidDev, uint8_t ReportID
             bool nextChunk = false;
             int L = 0;
             if (FDoLongStream) {
+                // A first chunk while a packet is still under way: the rest of that packet
+                // was lost, and this report begins the next one, which must not be lost too.
+                if (Data[2] == 0 && FTempPacketNum != 0)
+                    AbandonPacket();
                 if (Data[2] == FTempPacketNum && FTempPacketNum < FLongStreamingPackets) {
                     L = FLongStreamingLength;
                     nextChunk = true;

@@ -306,6 +306,21 @@ TEST_F(DevListTest, OutOfSequenceChunkDropsThePacket)
     EXPECT_EQ(Streams[0].Bytes[3], 7);
 }
 
+TEST_F(DevListTest, FirstChunkAfterACutPacketStartsTheNextPacket)
+{
+    FakeDevice *d = PlugTool();
+    MarkStreaming(d, 1);
+    MarkLongStreaming(70, 2);
+    Hid->Deliver(d, Streamed(1, 0, 0, 32)); // packet 0 ends here
+    for (uint8_t chunk = 0; chunk < 3; ++chunk)
+        Hid->Deliver(d, Streamed(1, 1, chunk, 32, 9));
+    ASSERT_EQ(Streams.size(), 1u);
+    EXPECT_EQ(Streams[0].Bytes[1], 1);
+    EXPECT_EQ(Streams[0].Bytes[3], 9);
+    EXPECT_EQ(Missed, std::vector<uint8_t>{1}) << "the lost packet shows as a gap";
+    EXPECT_EQ(Counter(), "2");
+}
+
 TEST_F(DevListTest, CounterWrapsAndGapsAreReported)
 {
     FakeDevice *d = PlugTool();

@@ -27,9 +27,9 @@ int ExchangeQueue::Read(uint8_t *buffer, int size, int timeoutMs)
         FArrived.wait(lock, ready);
     else
         FArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
-    if (FClosed)
-        return -1;
-    return FRing.Pop(buffer, size);
+    if (!FRing.Empty())
+        return FRing.Pop(buffer, size);
+    return FClosed ? -1 : 0;
 }
 
 void ExchangeQueue::Flush()
@@ -43,7 +43,6 @@ void ExchangeQueue::Close()
     {
         std::lock_guard lock(FMutex);
         FClosed = true;
-        FRing.Clear();
     }
     FArrived.notify_all();
 }

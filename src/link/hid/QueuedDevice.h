@@ -35,7 +35,8 @@ public:
     // Any thread: one input report, report ID first. Ignored once unplugged, and when its
     // length is not 1 to InputReportLength().
     void DeliverInput(const uint8_t *report, int length);
-    // Any thread: the device went. A waiting ReadReport returns -1 at once.
+    // Any thread: the device went. A waiting ReadReport returns -1 at once; reports that
+    // arrived before are still read first.
     void MarkUnplugged();
 
     // GUI thread: begin handing input reports to owner.OnData (read at each report, so

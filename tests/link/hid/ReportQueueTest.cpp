@@ -83,6 +83,20 @@ TEST(ExchangeQueue, CloseWakesWaitingReaderAndEndsEveryLaterRead)
     EXPECT_EQ(queue.Read(out, 4, 0), -1);
 }
 
+TEST(ExchangeQueue, ReportsThatArrivedBeforeTheCloseAreStillRead)
+{
+    // A tool answers, then leaves the bus: the answer is still its answer.
+    ExchangeQueue queue(4, 8);
+    queue.Push(Numbered(1).data(), 4);
+    queue.Push(Numbered(2).data(), 4);
+    queue.Close();
+    uint8_t out[4];
+    ASSERT_EQ(queue.Read(out, 4, 0), 4);
+    EXPECT_EQ(NumberOf(out), 1);
+    queue.Flush();
+    EXPECT_EQ(queue.Read(out, 4, 1000), -1);
+}
+
 struct DeliveryFixture : ::testing::Test {
     ManualDispatcher dispatcher;
     std::vector<int> received;

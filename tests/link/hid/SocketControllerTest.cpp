@@ -206,6 +206,7 @@ TEST_F(SocketFixture, AttachCommandReplyStreamAndDetach)
     EXPECT_TRUE(controller->Enumerate().empty());
     EXPECT_FALSE(device->IsPluggedIn());
     EXPECT_FALSE(device->WriteReport(command, 5));
+    EXPECT_EQ(device->ReadReport(reply, 65, 1000), 65) << "what came before the detach still reads";
     EXPECT_EQ(device->ReadReport(reply, 65, 1000), -1);
     controller->Release(device);
 }
