@@ -75,7 +75,7 @@ TEST(SettingsChipRead, FullReadTakesTheChipsValuesAndRestartsTheStream)
     EXPECT_EQ(r.Form->TimingPage->UltraLowPowerRate->Value(), 7);
     EXPECT_FALSE(r.Controller->FLoadingSettings);
     EXPECT_FALSE(r.Controller->FGuiUpdate);
-    EXPECT_TRUE(r.Tool.IsLongStreaming());
+    EXPECT_TRUE(r.Tool().IsLongStreaming());
     EXPECT_TRUE(r.Controller->FStreamingRestart) << "the decoder drops the packets after the restart";
     EXPECT_TRUE(r.Writes.empty());
     EXPECT_FALSE(r.HasMessage({"Comms Type changed", false})) << "the read follows the comms settings quietly";
@@ -102,7 +102,7 @@ TEST(SettingsChipRead, ReadAllButtonReadsOneBlock)
     EXPECT_EQ(r.Form->PxsUIPage->HaltTime->Value(), 0x31);
     EXPECT_EQ(r.Form->TimingPage->UltraLowPowerRate->Value(), 7) << "only the page's block is read";
     EXPECT_FALSE(r.Form->SettingsChanged());
-    EXPECT_TRUE(r.Tool.IsLongStreaming());
+    EXPECT_TRUE(r.Tool().IsLongStreaming());
 }
 
 TEST(SettingsChipRead, UnpoweredChipIsNotRead)
@@ -132,12 +132,12 @@ TEST(SettingsChipRead, FailedReadReportsAndKeepsTheStreamRunning)
     EXPECT_EQ(r.Form->PxsUIPage->HaltTime->Value(), 0x23) << "a failed read shows nothing of what it got";
     EXPECT_FALSE(r.Controller->FLoadingSettings);
     EXPECT_FALSE(r.Controller->FGuiUpdate);
-    EXPECT_TRUE(r.Tool.IsLongStreaming());
+    EXPECT_TRUE(r.Tool().IsLongStreaming());
 
     r.FailReadFrom = 0x50;
     r.Form->PxsUIPage->ReadAllButton->click();
     EXPECT_EQ(r.ErrorLine(), "Could not update settings");
-    EXPECT_TRUE(r.Tool.IsLongStreaming());
+    EXPECT_TRUE(r.Tool().IsLongStreaming());
 }
 
 // Each edit, made and then undone by hand, on a window that shows the chip's values.
@@ -222,23 +222,23 @@ TEST(SettingsChipApply, WritesExactlyTheChangedBlocksInOrder)
     EXPECT_EQ(std::count(r.Messages.begin(), r.Messages.end(), Line{"Device setup updated", false}), 2);
     EXPECT_FALSE(r.Form->SettingsChanged());
     EXPECT_EQ(r.ErrorLine(), "");
-    EXPECT_TRUE(r.Tool.IsLongStreaming()) << "the stream runs again after the writes";
+    EXPECT_TRUE(r.Tool().IsLongStreaming()) << "the stream runs again after the writes";
 }
 
 TEST(SettingsChipApply, WritesRunWithTheStreamStopped)
 {
     ReadRig r;
     std::vector<bool> streaming;
-    auto forward = r.Device->OnOutputReport;
-    r.Device->OnOutputReport = [&](const uint8_t *report, int length) {
+    auto forward = r.Sim->Device().OnOutputReport;
+    r.Sim->Device().OnOutputReport = [&](const uint8_t *report, int length) {
         if (report[2] == SettingsSimRig::CommsWriteCode)
-            streaming.push_back(r.Tool.IsStreaming());
+            streaming.push_back(r.Tool().IsStreaming());
         forward(report, length);
     };
     r.Form->TimingPage->UltraLowPowerRate->Field()->setText("3");
     r.Form->ApplyButtonClick();
     EXPECT_EQ(streaming, std::vector<bool>{false});
-    EXPECT_TRUE(r.Tool.IsLongStreaming());
+    EXPECT_TRUE(r.Tool().IsLongStreaming());
 }
 
 TEST(SettingsChipApply, StopsAtTheFirstFailedWrite)
@@ -260,7 +260,7 @@ TEST(SettingsChipApply, StopsAtTheFirstFailedWrite)
     EXPECT_TRUE(r.Form->Model().FHallSetupChanged);
     EXPECT_TRUE(r.Form->Model().FTimSetupChanged);
     EXPECT_TRUE(r.Form->SettingsChanged());
-    EXPECT_TRUE(r.Tool.IsLongStreaming());
+    EXPECT_TRUE(r.Tool().IsLongStreaming());
 
     r.FailWriteTo.reset();
     r.Clear();

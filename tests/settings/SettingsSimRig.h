@@ -1,6 +1,6 @@
 #pragma once
 // The Settings window on the main window's host, over the real link and streaming
-// controller, with a simulated tool and chip on the in-process HID backend. Runs on
+// controller, with a simulated tool and chip attached to the in-process HID backend. Runs on
 // simulated time: the link's waits step the tool. Records every register write the
 // tool carries out and can make the tool fail the write to one start register.
 
@@ -12,10 +12,10 @@
 #include "link/hid/ManualDispatcher.h"
 #include "link/hid/VirtualController.h"
 #include "link/hid/VirtualDevice.h"
+#include "sim/SimAttachment.h"
 #include "platform/Clock.h"
 #include "settings/SettingsBottomBar.h"
 #include "settings/SettingsForm.h"
-#include "sim/SimTool.h"
 #include "widgets/ScriptedPrompts.h"
 
 #include <QLabel>
@@ -58,23 +58,18 @@ struct SettingsSimRig {
 
     explicit SettingsSimRig(uint8_t software = SimChip::SoftwareV11)
     {
-        Tool.Chip().SetSoftwareNumber(software);
-        Clock.Tool = &Tool;
+        auto controller = std::make_unique<Hid::VirtualController>(Dispatcher);
+        Sim = std::make_unique<SimAttachment>(*controller);
+        Chip().SetSoftwareNumber(software);
+        Clock.Tool = &Tool();
         Platform::SetClock(&Clock);
         SetPrompts(&Prompts);
-
-        auto controller = std::make_unique<Hid::VirtualController>(Dispatcher);
-        Hid::DeviceInfo info;
-        info.VendorID = Tool.VendorID();
-        info.ProductID = Tool.ProductID();
-        info.Product = Tool.ProductName();
-        info.Serial = Tool.SerialNumber();
-        info.InputReportLength = Tool.InputReportLength();
-        info.OutputReportLength = Tool.OutputReportLength();
-        Device = std::make_unique<Hid::VirtualDevice>(*controller, info);
-        Device->OnOutputReport = [this](const uint8_t *report, int length) { Output(report, length); };
-        Tool.OnInputReport = [this](const uint8_t *report, int length) { Device->PushInputReport(report, length); };
-        Device->Plug();
+        // Look at every report on its way to the tool.
+        auto forward = Sim->Device().OnOutputReport;
+        Sim->Device().OnOutputReport = [this, forward](const uint8_t *report, int length) {
+            Output(report);
+            forward(report, length);
+        };
 
         List = std::make_unique<TTolvexDevList>(std::move(controller));
         List->Activate();
@@ -106,8 +101,8 @@ struct SettingsSimRig {
         Controller.reset();
         Kvr.SetHIDTool(nullptr);
         HidTool.reset();
-        Tool.OnInputReport = nullptr;
-        Device.reset();
+        Clock.Tool = nullptr;
+        Sim.reset();
         List.reset();
         Dispatcher.RunAll();
         SetPrompts(nullptr);
@@ -125,7 +120,7 @@ struct SettingsSimRig {
         Controller->StartButtonClick();
         Pump();
         ASSERT_TRUE(Controller->FIsStreaming);
-        ASSERT_TRUE(Tool.IsLongStreaming());
+        ASSERT_TRUE(Tool().IsLongStreaming());
         Clear();
     }
     // "Update all settings from Device", as after Start with nothing pending.
@@ -142,12 +137,13 @@ struct SettingsSimRig {
         Messages.clear();
     }
 
-    SimChip &Chip() { return Tool.Chip(); }
+    SimTool &Tool() { return Sim->Tool(); }
+    SimChip &Chip() { return Sim->Tool().Chip(); }
     Bytes Registers(uint8_t from, int count) const
     {
         Bytes out;
         for (int i = 0; i < count; ++i)
-            out.push_back(Tool.Chip().ReadRegister(uint8_t(from + i)));
+            out.push_back(Sim->Tool().Chip().ReadRegister(uint8_t(from + i)));
         return out;
     }
     // The start registers of the writes, in order.
@@ -166,8 +162,7 @@ struct SettingsSimRig {
 
     SimClock Clock;
     Hid::ManualDispatcher Dispatcher;
-    SimTool Tool;
-    std::unique_ptr<Hid::VirtualDevice> Device;
+    std::unique_ptr<SimAttachment> Sim;
     std::unique_ptr<TTolvexDevList> List;
     std::unique_ptr<TTolvexHidTool> HidTool;
     TKVR562Device Kvr;
@@ -198,18 +193,18 @@ struct SettingsSimRig {
     std::optional<uint8_t> ActiveChannels;
 
 private:
-    void Output(const uint8_t *report, int length)
+    // Records the command and arms the failure the test asked for.
+    void Output(const uint8_t *report)
     {
         Commands.push_back(Bytes(report + 2, report + 4 + report[3]));
         if (report[2] == I2CReadCode && FailReadFrom && report[4 + report[3] - 1] == *FailReadFrom)
-            Tool.FailNextCommand(FailCode);
+            Tool().FailNextCommand(FailCode);
         if (report[2] == CommsWriteCode) {
             const Bytes bytes(report + 4, report + 4 + report[3]);
             Writes.push_back(bytes);
             if (FailWriteTo && bytes[0] == *FailWriteTo)
-                Tool.FailNextCommand(FailCode);
+                Tool().FailNextCommand(FailCode);
         }
-        Tool.HandleOutputReport(report, length);
     }
 };
 
