@@ -1,8 +1,10 @@
 #pragma once
 // The main window's side of the Settings window: the flags it shares (through the
 // streaming controller), the chip transfers, and the stream setup list that the
-// Settings window's options and the engineering addresses shape. The main window owns
-// it; the Settings window reaches the main window only through it.
+// Settings window's options and the engineering addresses shape. It is created with the
+// windows, before the Settings window, and bound to the main window
+// (TMainForm::BindSettingsHost), which assigns the hooks below; the Settings window
+// reaches the main window only through it.
 
 #include "settings/ChipTransfers.h"
 #include "settings/SettingsHost.h"
