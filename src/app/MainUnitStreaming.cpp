@@ -26,6 +26,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <vector>
+
 TMainForm::TControllerFactory TMainForm::ControllerFactory;
 
 namespace {
@@ -356,14 +358,20 @@ void TMainForm::AddSimulatorMenu(std::function<void()> ShowPanel)
 
 void TMainForm::StopAllStreams()
 {
-    TolvexHidTool1->StopStreaming();
-    // Every tool that streams for us is stopped and its chip switched off.
-    for (int tool = 0; tool < TolvexDevList1->HidDevices().Count; ++tool) {
-        TolvexHidTool1->SetCurrentDevice(tool);
+    // The streaming slots are looked at before the first stop, which empties them; every
+    // tool that streams for us is then stopped and its chip switched off.
+    const int tools = TolvexDevList1->HidDevices().Count;
+    std::vector<int> streamingTools;
+    for (int tool = 0; tool < tools; ++tool)
         for (int slot = 0; slot < TolvexDevList1->StreamingNumberOfDevices(); ++slot)
             if (TolvexDevList1->GetStreamingDevice(slot) == TolvexDevList1->ToolDevice(tool)) {
-                TolvexHidTool1->StopStreaming();
-                TolvexHidTool1->PowerOffDUT();
+                streamingTools.push_back(tool);
+                break;
             }
+    TolvexHidTool1->StopStreaming();
+    for (int tool : streamingTools) {
+        TolvexHidTool1->SetCurrentDevice(tool);
+        TolvexHidTool1->StopStreaming();
+        TolvexHidTool1->PowerOffDUT();
     }
 }
