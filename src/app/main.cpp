@@ -22,5 +22,8 @@ int main(int argc, char *argv[])
     if (simulator)
         windows.Main().AddSimulatorMenu([&simulator] { simulator->ShowPanel(); });
     windows.Main().show();
-    return app.exec();
+    const int result = app.exec();
+    // The simulated tool leaves the bus while the window's dispatcher still takes the news.
+    simulator.reset();
+    return result;
 }
