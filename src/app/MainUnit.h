@@ -14,7 +14,6 @@
 
 #include "app/AppState.h"
 #include "app/FirmwareUpdater.h"
-#include "app/LiveValues.h"
 #include "app/StreamDecoder.h"
 #include "app/StreamingTypes.h"
 #include "link/LinkTypes.h"
@@ -203,7 +202,6 @@ private:
     void BindToolSetup();
     void ApplyControl(TStreamControl Control, bool On);
     void ShowVersionControls(bool V11);
-    TLiveValues LiveValues() const;
     void UpdateDisplay();
     void StopAllStreams();
 

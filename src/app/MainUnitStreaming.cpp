@@ -7,6 +7,7 @@
 
 #include "app/BarGraph.h"
 #include "app/ChannelStrip.h"
+#include "app/DecodedLiveValues.h"
 #include "app/GraphPictures.h"
 #include "app/LiveDisplay.h"
 #include "app/StreamingController.h"
@@ -236,43 +237,9 @@ void TMainForm::KVR562Device1Streaming(uint16_t Size, uint8_t, const uint8_t *Da
     Decoder.HandlePacket(Size, Data);
 }
 
-TLiveValues TMainForm::LiveValues() const
-{
-    const TStreamDecoder &d = Decoder;
-    TLiveValues v;
-    v.FCurrentChs = d.FCurrentChs;
-    v.FLTAChs = d.FLTAChs;
-    v.FLPcsCH = d.FLPcsCH;
-    v.FLPltaCH = d.FLPltaCH;
-    v.FProxBools = d.FProxBools;
-    v.FTouchBools = d.FTouchBools;
-    v.Bar1Val = d.Bar1Val;
-    v.Bar2Val = d.Bar2Val;
-    v.Bar1Shown = d.Bar1Shown;
-    v.Bar2Shown = d.Bar2Shown;
-    v.FPowerMode = d.FPowerMode;
-    v.FLP = d.FLP;
-    v.FATIBusy = d.FATIBusy;
-    v.FSegNPActive = d.FSegNPActive;
-    v.FShowReset = d.FShowReset;
-    v.FEGlobal = d.FEGlobal;
-    v.FEPxs = d.FEPxs;
-    v.FESAR = d.FESAR;
-    v.FEHall = d.FEHall;
-    v.FEMetal = d.FEMetal;
-    v.FESys = d.FESys;
-    v.FEPmu = d.FEPmu;
-    v.FESarActive = d.FESarActive;
-    v.FEHallClosed = d.FEHallClosed;
-    v.WheelValRaw = d.WheelValRaw;
-    v.WheelValFiltered = d.WheelValFiltered;
-    v.WheelIntervalValue = d.WheelIntervalValue;
-    return v;
-}
-
 void TMainForm::UpdateDisplay()
 {
-    const TLiveValues v = LiveValues();
+    const TLiveValues v = DecodedLiveValues(Decoder);
     LiveDisplay->SetEventMode(Streaming->FEventMode);
     LiveDisplay->UpdateLabels(v);
     LiveDisplay->UpdateGraphs(v);
