@@ -81,7 +81,7 @@ void TMainForm::CreateMenu()
     options->addSeparator();
     ReadAllSettings1 = options->addAction(QStringLiteral("Read all settings from the device"));
     ReadAllSettings1->setObjectName(QStringLiteral("ReadAllSettings1"));
-    ReadAllSettings1->setEnabled(false); // the chip read comes with the settings transfers
+    ReadAllSettings1->setEnabled(false); // until the Settings window's host is bound
     ShowSendCommands1 = options->addAction(QStringLiteral("Show Send Commands"));
     ShowSendCommands1->setObjectName(QStringLiteral("ShowSendCommands1"));
     connect(ShowSendCommands1, &QAction::triggered, this, &TMainForm::ShowSendCommands1Click);

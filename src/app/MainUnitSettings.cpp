@@ -17,6 +17,7 @@
 #include "settings/SettingsNavigation.h"
 #include "settings/SetupPage.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +144,13 @@ void TMainForm::BindSettingsHost(TMainSettingsHost &Host)
                 Decoder.FSoftReset = t->FSoftReset;
         return ok;
     };
+
+    // Options menu: read every setting from the chip (the stream pauses for it).
+    ReadAllSettings1->setEnabled(true);
+    connect(ReadAllSettings1, &QAction::triggered, this, [this, host] {
+        if (host->ReadFromDevice())
+            host->ResetChangeState();
+    });
 
     if (TSettingsForm *f = form()) {
         QRadioButton *afterAti = f->AfterAtiUpdateRadio;

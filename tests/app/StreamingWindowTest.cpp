@@ -328,3 +328,28 @@ TEST_F(StreamingWindowTest, ClosingStopsTheStreamAndSwitchesTheChipOff)
     Run(50);
     EXPECT_EQ(Tool().PacketsSent(), packets);
 }
+
+TEST_F(StreamingWindowTest, ChannelBoxesAndChipCommandsReachTheChip)
+{
+    Open();
+    Click(MainForm->StartButton);
+    Run(300);
+
+    // Unticking channel 3 writes the channel mask into the running stream.
+    MainForm->FCHChecks[3]->click();
+    EXPECT_EQ(Tool().Chip().ReadRegister(0xD1) & 0x3F, 0x37);
+    EXPECT_TRUE(Tool().IsLongStreaming());
+    Run(100);
+    EXPECT_EQ(MainForm->CSLbls[3]->text(), "N/A");
+
+    // "Show Reset" waits for the chip's next reset, which a soft reset brings.
+    QPushButton *showReset = MainForm->LiveDisplay->AckResetButton;
+    Click(showReset);
+    EXPECT_FALSE(showReset->isEnabled());
+    Run(300);
+    Click(MainForm->LiveDisplay->SoftResetButton);
+    Run(600);
+    EXPECT_TRUE(showReset->isEnabled());
+    EXPECT_EQ(Messages().filter("KVR731 reset occured!").size(), 1);
+    EXPECT_EQ(prompts.Messages().filter("KVR731 reset occured!").size(), 1);
+}
