@@ -11,7 +11,7 @@ KVR731_PACKAGES=(
   libhidapi-dev libudev-dev libxtst-dev
   p7zip-full dfu-util
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth time
 )
 
 kvr731_install_missing() {

@@ -87,7 +87,24 @@ void TBarGraph::Fill(const TBarFill &Bars1, const TBarFill &Bars2)
     FillSeries(Series2, Bars2);
     Series3->data()->clear();
     Series4->data()->clear();
-    FChanged = true;
+    // Counts jitter by less than a pixel most of the time; such a packet changes nothing
+    // on the screen, so it does not cost a repaint.
+    const TBarLook look{Look(Bars1), Look(Bars2)};
+    if (look != FShownLook) {
+        FShownLook = look;
+        FChanged = true;
+    }
+}
+
+TBarGraph::TSeriesLook TBarGraph::Look(const TBarFill &Bars) const
+{
+    TSeriesLook look;
+    look.Count = Bars.Count;
+    for (int i = 0; i < Bars.Count; ++i) {
+        look.Pixels[i] = qRound(yAxis->coordToPixel(Bars.Values[i]));
+        look.Colours[i] = Bars.Colours[i];
+    }
+    return look;
 }
 
 void TBarGraph::ClearSeries()
@@ -96,6 +113,7 @@ void TBarGraph::ClearSeries()
     Series2->data()->clear();
     Series3->data()->clear();
     Series4->data()->clear();
+    FShownLook = {};
     FChanged = true;
 }
 

@@ -8,6 +8,8 @@
 
 #include <qcustomplot.h>
 
+#include <array>
+
 class TColouredBars;
 
 class TBarGraph : public QCustomPlot {
@@ -44,9 +46,20 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // What a bar series looks like on the screen: bar tops in pixels and colours.
+    struct TSeriesLook {
+        std::array<int, TBarFill::MaxBars> Pixels{};
+        std::array<QRgb, TBarFill::MaxBars> Colours{};
+        int Count = 0;
+        bool operator==(const TSeriesLook &) const = default;
+    };
+    using TBarLook = std::array<TSeriesLook, 2>;
+    TSeriesLook Look(const TBarFill &Bars) const;
     void ComposeBackground();
 
     QPixmap FBackImage;
     QSize FComposedFor;
     bool FChanged = true;
+    // The bars as they were last seen to change on the screen.
+    TBarLook FShownLook{};
 };

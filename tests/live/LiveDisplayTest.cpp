@@ -112,6 +112,12 @@ TEST_F(LiveDisplayFixture, PacketsFillLabelsAndSeriesButNeverRepaint)
     EXPECT_EQ(replots.count(), 1);
     Display->BarTimerTimer();
     EXPECT_EQ(replots.count(), 1);
+    // A count that moves a bar by less than a pixel changes nothing on the screen.
+    V.FCurrentChs[2] = 1650;
+    Packet();
+    Display->BarTimerTimer();
+    EXPECT_EQ(replots.count(), 1);
+    V.FCurrentChs[2] = 2400;
     Packet();
     Display->BarTimer.start();
     EXPECT_TRUE(WaitFor([&] { return replots.count() == 2; }));
