@@ -1,5 +1,6 @@
 #include "app/AppWindows.h"
 
+#include "app/MainSettingsHost.h"
 #include "app/MainUnit.h"
 #include "app/ScopeUnit.h"
 #include "app/SettingsUnit.h"
@@ -11,6 +12,8 @@
 #include "link/ui/CtSetupUnit.h"
 #include "link/ui/EasyShowSendUnit.h"
 #include "link/ui/SendCommandsUnit.h"
+
+TSettingsForm *SettingsForm = nullptr;
 
 static void RememberedSerialsFor(TMainForm &main)
 {
@@ -38,7 +41,13 @@ TAppWindows::TAppWindows()
     Create(FEasyShowSendForm, EasyShowSendForm);
     EasyShowSendForm->OnClosed = [] { MainForm->FEasyShowSend = false; };
     Create(FStartupForm, StartupForm);
-    Create(FSettingsForm, SettingsForm);
+    // The Settings window reaches the main window through its host, which must exist first.
+    FSettingsHost = std::make_unique<TMainSettingsHost>(*MainForm->Streaming, *MainForm->TolvexHidTool1,
+                                                        *MainForm->KVR562Device1);
+    FSettingsForm = std::make_unique<TSettingsForm>(*FSettingsHost, MainForm->IniFilePath);
+    SettingsForm = FSettingsForm.get();
+    FSettingsHost->SetForm(SettingsForm);
+    MainForm->BindSettingsHost(*FSettingsHost);
     RememberedSerialsFor(*MainForm);
     FCtSetupForm = std::make_unique<TCtSetupForm>(*MainForm->TolvexHidTool1, MainForm->RememberedSerials);
     CtSetupForm = FCtSetupForm.get();
@@ -58,6 +67,7 @@ TAppWindows::~TAppWindows()
     Destroy(FWheelForm, WheelForm);
     Destroy(FWebUpdaterDialog, WebUpdaterDialog);
     Destroy(FCtSetupForm, CtSetupForm);
+    FSettingsHost->SetForm(nullptr);
     Destroy(FSettingsForm, SettingsForm);
     Destroy(FStartupForm, StartupForm);
     Destroy(FEasyShowSendForm, EasyShowSendForm);
@@ -65,5 +75,7 @@ TAppWindows::~TAppWindows()
     Destroy(FAboutDialog, AboutDialog);
     Destroy(FSendCommands, SendCommands);
     Destroy(FScopeForm, ScopeForm);
+    // The host works on the main window's controller; it goes just before the window.
+    FSettingsHost.reset();
     Destroy(FMainForm, MainForm);
 }

@@ -13,6 +13,7 @@ class TAboutDialog;
 class THintTipsForm;
 class TStartupForm;
 class TEasyShowSendForm;
+class TMainSettingsHost;
 class TSettingsForm;
 class TCtSetupForm;
 class TWebUpdaterDialog;
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<THintTipsForm> FHintTipsForm;
     std::unique_ptr<TEasyShowSendForm> FEasyShowSendForm;
     std::unique_ptr<TStartupForm> FStartupForm;
+    std::unique_ptr<TMainSettingsHost> FSettingsHost;
     std::unique_ptr<TSettingsForm> FSettingsForm;
     std::unique_ptr<TCtSetupForm> FCtSetupForm;
     std::unique_ptr<TWebUpdaterDialog> FWebUpdaterDialog;

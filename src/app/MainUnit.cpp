@@ -2,7 +2,9 @@
 
 #include "app/CopyDataServer.h"
 #include "app/HoverHints.h"
+#include "app/GraphPictures.h"
 #include "app/KeyCommands.h"
+#include "app/LiveDisplay.h"
 #include "app/ScopeUnit.h"
 #include "app/SettingsUnit.h"
 #include "app/StreamingController.h"
@@ -33,10 +35,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <qcustomplot.h>
 
 TMainForm *MainForm = nullptr;
 
@@ -58,7 +60,8 @@ TMainForm::~TMainForm()
 void TMainForm::CreateLink()
 {
     FDispatcher = std::make_unique<Hid::QtDispatcher>();
-    TolvexDevList1 = new TTolvexDevList(Hid::CreateHidController(*FDispatcher), this);
+    auto controller = ControllerFactory ? ControllerFactory(*FDispatcher) : Hid::CreateHidController(*FDispatcher);
+    TolvexDevList1 = new TTolvexDevList(std::move(controller), this);
     TolvexHidTool1 = new TTolvexHidTool(this);
     TolvexHidTool1->SetTolvexDevList(TolvexDevList1);
     KVR562Device1 = new TKVR562Device(this);
@@ -77,9 +80,6 @@ void TMainForm::FormCreate()
 
     CreateHoverHints();
 
-    // Channel check boxes, index = channel.
-    FActiveChannels = true;
-
     // Denser screens get taller message rows.
     const qreal dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
     MessageBox->SetRowHeight(dpi <= 96.0 ? 13 : 18);
@@ -95,6 +95,7 @@ void TMainForm::FormCreate()
     FAppState = std::make_unique<AppState>(Platform::LocalDataFolder());
     IniFilePath = FAppState->IniFilePath();
     LocateFirmwareUpdater();
+    CreateStreaming();
 
     setMinimumSize(400, 400);
     resize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
@@ -218,20 +219,13 @@ void TMainForm::closeEvent(QCloseEvent *event)
 void TMainForm::FormClose()
 {
     FClosing = true; // the packet handler ignores packets from now on
+    Decoder.FClosing = true;
     TolvexHidTool1->SetLED(TLedColor::lcOff);
-    if (FIsStreaming && TolvexDevList1->HidDevices().Count > 0) {
-        TolvexHidTool1->StopStreaming();
-        // Every tool that streams for us is stopped and its chip switched off.
-        for (int tool = 0; tool < TolvexDevList1->HidDevices().Count; ++tool) {
-            TolvexHidTool1->SetCurrentDevice(tool);
-            for (int slot = 0; slot < TolvexDevList1->StreamingNumberOfDevices(); ++slot)
-                if (TolvexDevList1->GetStreamingDevice(slot) == TolvexDevList1->ToolDevice(tool)) {
-                    TolvexHidTool1->StopStreaming();
-                    TolvexHidTool1->PowerOffDUT();
-                }
-        }
+    if (Streaming->FIsStreaming && TolvexDevList1->HidDevices().Count > 0) {
+        Fire(FSettingsSide.OnControl, TStreamControl::scScopeTimer, false);
+        StopAllStreams();
     }
-    if (FEventMode)
+    if (Streaming->FEventMode)
         TolvexHidTool1->EventMode(false);
     const QRect geometry(pos(), size());
     FAppState->Save(geometry, isMaximized(), CurrentValues()); // a failure here is not worth a message
@@ -363,16 +357,9 @@ void TMainForm::ToggleEngineering()
 
 void TMainForm::SetEngineeringControls(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{BarAdrEdit1, BarAdrEdit2, FCHChecks[6], FCHChecks[7], CSLbls[6], CSLbls[7]})
-        w->setVisible(on);
-    // The two extra bar columns take room only while they are shown.
-    if (FChannelGrid)
-        for (int col = 7; col <= 8; ++col)
-            FChannelGrid->setColumnStretch(col, on ? 1 : 0);
-    if (BarGraph) {
-        BarGraph->xAxis->setRange(-0.5, on ? 7.5 : 5.5);
-        BarGraph->replot();
-    }
+    // The extra bars, their boxes, edits and labels; the labels are placed again under the bars.
+    LiveDisplay->SetEngineeringMode(on);
+    Decoder.EngineeringMode = on;
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
@@ -399,7 +386,8 @@ void TMainForm::CreateHoverHints()
         for (int i = 0; i < ToolTipManager1->ToolTips().Count(); ++i)
             if (ToolTipManager1->ToolTips().Items(i) == tip)
                 number = i + 1;
-        const THoverHint hint = THoverHints::Hint(number, {ShowHoverHints1->isChecked(), FIsStreaming, PauseButton->text()});
+        const THoverHint hint =
+            THoverHints::Hint(number, {ShowHoverHints1->isChecked(), Streaming->FIsStreaming, PauseButton->text()});
         tip->SetTitle(hint.Title);
         tip->SetDescription(hint.Description);
     };

@@ -3,10 +3,19 @@
 // left column (tool, streaming, flags and events, messages), the live display area on the
 // right, the app-state file, the keyboard commands and the close/status server.
 // Behaviour lives in plain classes (AppState, TFirmwareUpdater, TKeyCommands,
-// THoverHints, TCopyDataServer); this window binds controls to them.
+// THoverHints, TCopyDataServer, TStreamingController, TStreamDecoder, the live display
+// TLiveDisplay); this window binds controls to them.
+//
+// The chip session's state (FPowerOn, FIsStreaming, FIsPaused, FCTSetup, FEventMode,
+// FLoadingSettings, FGuiUpdate, FKVR731_V11, ComRes, FDeviceAddress ...) lives in
+// *Streaming; the decoded values and the packet guards in Decoder; the stream setup list
+// in the Settings window's host (TMainSettingsHost), which the program hands to
+// BindSettingsHost once both exist.
 
 #include "app/AppState.h"
 #include "app/FirmwareUpdater.h"
+#include "app/StreamDecoder.h"
+#include "app/StreamingTypes.h"
 #include "link/LinkTypes.h"
 #include "link/ui/RememberedSerials.h"
 #include "widgets/TvxListBox.h"
@@ -14,24 +23,27 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
 class QCheckBox;
-class QCustomPlot;
 class QFrame;
-class QGridLayout;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class TBarGraph;
 class TCopyDataServer;
+class TGraphPictures;
 class TKeyCommands;
 class TKVR562Device;
+class TLiveDisplay;
+class TMainSettingsHost;
+class TStreamingController;
 class TTolvexDevList;
 class TTolvexHidTool;
-namespace Hid { class IDispatcher; }
+namespace Hid { class IDispatcher; class IHidController; }
 class TToolTipManager;
 
 class TMainForm : public QMainWindow {
@@ -42,8 +54,24 @@ public:
     static constexpr int DesignClientHeight = 696;
     static constexpr int LeftPanelWidth = 253;
 
+    // The tool controller the device list is built on; unset means the usual one
+    // (hidapi or the tool socket). The program sets it to add the simulated tool, tests
+    // to put the simulator on their own clock. Read once, when the window is created.
+    using TControllerFactory = std::function<std::unique_ptr<Hid::IHidController>(Hid::IDispatcher &)>;
+    static TControllerFactory ControllerFactory;
+
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
+
+    // The Settings window's host: stream setup list, chip transfers and the main window's
+    // parts it needs. Bound once, after the Settings window has been created.
+    void BindSettingsHost(TMainSettingsHost &Host);
+    TMainSettingsHost *SettingsHost() const { return FSettingsHost; }
+    // Every window of the program exists: bind the tool setup window and choose among the
+    // tools attached at start. Runs by itself once the event loop turns; tests may call it.
+    void WindowsCreated();
+    // The "Simulator" menu, offered while a simulated tool is attached.
+    void AddSimulatorMenu(std::function<void()> ShowPanel);
 
     // Event handlers (public so the other windows and tests can drive them).
     void FormActivate();
@@ -63,6 +91,13 @@ public:
     void ToggleEngineering();
     bool EngineeringMode() const;
 
+    // Streaming control (the buttons, F1/F2, the tool setup window's stop request).
+    void StartButtonClick();
+    void PauseButtonClick();
+    void PowerButtonClick();
+    // The device component's streamed packet: decode, then refresh the live display.
+    void KVR562Device1Streaming(uint16_t Size, uint8_t HIDToolID, const uint8_t *Data);
+
     // Key commands as the application event filter raises them.
     void KeyEscape();
     void KeyF1();
@@ -77,6 +112,12 @@ public:
     TTolvexDevList *TolvexDevList1 = nullptr;
     TTolvexHidTool *TolvexHidTool1 = nullptr;
     TKVR562Device *KVR562Device1 = nullptr;
+    // Start/Stop, Pause, Power, tool changes and the chip-session state.
+    TStreamingController *Streaming = nullptr;
+    // The packet handler and the decoded live values.
+    TStreamDecoder Decoder;
+    // Bar graph, channel strip, flags and events, chip command buttons.
+    TLiveDisplay *LiveDisplay = nullptr;
 
     // Controls named by the program's design.
     TTvxListBox *MessageBox = nullptr;
@@ -97,7 +138,8 @@ public:
     QLabel *ResetLabel = nullptr;
     QLabel *FEGlobalLabel = nullptr;
     QLabel *FEHallCoverLabel = nullptr;
-    QCustomPlot *BarGraph = nullptr;
+    // The live display's pieces under their design names.
+    TBarGraph *BarGraph = nullptr;
     QFrame *BarPanel = nullptr;
     QFrame *ViewPanel = nullptr;
     std::array<QCheckBox *, 8> FCHChecks{}; // CH0Check .. CH7Check
@@ -127,29 +169,14 @@ public:
     QAction *About1 = nullptr;
     QAction *UpdatesAvailable1 = nullptr;
 
-    // State shared with the rest of the program.
-    uint8_t FDeviceAddress = 0x44;
-    bool FPowerOn = false;
-    bool FIsStreaming = false;
-    bool FIsPaused = false;
-    bool FCTSetup = false;
-    bool FEventMode = false;
-    bool FLoadSettings = false;
-    bool FReadDevice = false;
-    bool FBlockDisplay = false;
-    bool FLoadingSettings = false;
-    bool FGuiUpdate = false;
-    bool FStreamingRestart = false;
-    int FStreamingRestartCount = 0;
-    uint16_t ComRes = 0;
-    bool FKVR731_V11 = false;
+    QAction *Simulator1 = nullptr;
+
+    // Window state shared with the rest of the program (the chip session's is in *Streaming).
     bool FClosing = false;
     bool FSetupFormIni = true;
     bool FResetSizePos = false;
     bool FShowTips = true;
-    bool FActiveChannels = true;
     bool FEasyShowSend = false;
-    int EventsTime = 200;
     QString FAppVersion;
     QString AppVersion;
     QString AppPath;
@@ -158,8 +185,6 @@ public:
     // The serials of the tools used before, newest first ([CTTool] of the app-state file).
     TRememberedSerials RememberedSerials;
     TFirmwareUpdater FUpdater; // FUpdaterPath, FUpdaterInstalled, MinVer, FCheckVer
-    bool FUpdating = false;
-    QString DeviceSerial;
 
 protected:
     bool event(QEvent *event) override;
@@ -170,8 +195,31 @@ private:
     void CreateMenu();
     void CreateLeftColumn(QWidget *parent);
     void CreateDisplayArea(QWidget *parent);
-    QGroupBox *CreateFlagsGroup(QWidget *parent);
-    void CreateChannelStrip(QWidget *parent);
+    void CreateStreaming();
+    void BindController();
+    void BindDecoder();
+    void BindLiveDisplay();
+    void BindToolSetup();
+    void ApplyControl(TStreamControl Control, bool On);
+    void ShowVersionControls(bool V11);
+    void UpdateDisplay();
+    void StopAllStreams();
+
+    // What the Settings window's side does for the streaming side; assigned by
+    // BindSettingsHost (MainUnitSettings.cpp), each called only when assigned.
+    struct TSettingsSide {
+        std::function<void(const QString &Caption)> OnPowerCaption;
+        std::function<void(TStreamControl Control, bool On)> OnControl;
+        std::function<void(bool V11)> OnVersionControls;
+        std::function<void()> OnChipPoweredOff;
+        std::function<void()> OnRebuildStreamSetup;
+    };
+    TSettingsSide FSettingsSide;
+    bool FWindowsCreated = false;
+    float FShownFiltered = -1;
+    float FShownInterval = -1;
+    static constexpr uint8_t ActiveChannelsRegister = 0xD1;
+    TTvxByteArray FActiveChannelsWrite{};
     void PlaceAtDesignSize();
     void PlaceCentred();
     void ApplyValues(const TAppStateValues &values);
@@ -185,11 +233,13 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<Hid::IDispatcher> FDispatcher;
+    std::unique_ptr<TStreamingController> FStreaming;
+    std::unique_ptr<TGraphPictures> FGraphPictures;
+    TMainSettingsHost *FSettingsHost = nullptr;
     std::unique_ptr<AppState> FAppState;
     TKeyCommands *FKeyCommands = nullptr;
     TCopyDataServer *FCopyDataServer = nullptr;
     QScrollArea *FScrollArea = nullptr;
-    QGridLayout *FChannelGrid = nullptr;
 };
 
 extern TMainForm *MainForm;

@@ -3,6 +3,10 @@
 
 #include "app/MainUnit.h"
 
+#include "app/BarGraph.h"
+#include "app/ChannelStrip.h"
+#include "app/FlagsEventsGroup.h"
+#include "app/LiveDisplay.h"
 #include "dialogs/AboutDialogUnit.h"
 #include "dialogs/HintTipsUnit.h"
 
@@ -19,7 +23,6 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <qcustomplot.h>
 
 namespace {
 QLabel *NamedLabel(const QString &name, const QString &text, const QString &accessible, QWidget *parent)
@@ -78,7 +81,7 @@ void TMainForm::CreateMenu()
     options->addSeparator();
     ReadAllSettings1 = options->addAction(QStringLiteral("Read all settings from the device"));
     ReadAllSettings1->setObjectName(QStringLiteral("ReadAllSettings1"));
-    ReadAllSettings1->setEnabled(false); // the chip read comes with the settings transfers
+    ReadAllSettings1->setEnabled(false); // until the Settings window's host is bound
     ShowSendCommands1 = options->addAction(QStringLiteral("Show Send Commands"));
     ShowSendCommands1->setObjectName(QStringLiteral("ShowSendCommands1"));
     connect(ShowSendCommands1, &QAction::triggered, this, &TMainForm::ShowSendCommands1Click);
@@ -174,7 +177,18 @@ void TMainForm::CreateLeftColumn(QWidget *parent)
     streamLayout->addWidget(SettingsButton, 1, 1);
     column->addWidget(streamGroup);
 
-    column->addWidget(CreateFlagsGroup(LeftPanel));
+    // The live display's "Flags && Events" group sits in this column; the display itself
+    // goes to the right-hand panel (CreateDisplayArea).
+    LiveDisplay = new TLiveDisplay(nullptr, LeftPanel);
+    TFlagsEventsGroup *flags = LiveDisplay->FlagsGroup;
+    PowerModesLabel = flags->PowerModesLabel;
+    ATIBLabel = flags->ATIBLabel;
+    LPLabel = flags->LPLabel;
+    NPSegLabel = flags->NPSegLabel;
+    ResetLabel = flags->ResetLabel;
+    FEGlobalLabel = flags->EventLabels.front();
+    FEHallCoverLabel = flags->EventLabels.back();
+    column->addWidget(flags);
 
     auto *messagesCaption = new QLabel(QStringLiteral("Messages"), LeftPanel);
     SetBold(messagesCaption);
@@ -205,56 +219,6 @@ void TMainForm::CreateLeftColumn(QWidget *parent)
     connect(SettingsButton, &QPushButton::clicked, this, &TMainForm::SettingsButtonClick);
 }
 
-QGroupBox *TMainForm::CreateFlagsGroup(QWidget *parent)
-{
-    auto *group = new QGroupBox(QStringLiteral("Flags && Events"), parent);
-    group->setObjectName(QStringLiteral("FlagsGroup"));
-    auto *layout = new QVBoxLayout(group);
-
-    auto *powerGroup = new QGroupBox(QStringLiteral("Power Modes"), group);
-    auto *powerLayout = new QHBoxLayout(powerGroup);
-    PowerModesLabel = NamedLabel(QStringLiteral("PowerModesLabel"), QStringLiteral("N/A"), QStringLiteral("Power Mode"), powerGroup);
-    PowerModesLabel->setAlignment(Qt::AlignCenter);
-    PowerModesLabel->setMinimumHeight(22);
-    SetBold(PowerModesLabel);
-    SetColors(PowerModesLabel, Qt::black, LightGrey);
-    powerLayout->addWidget(PowerModesLabel);
-    layout->addWidget(powerGroup);
-
-    auto *flagsGroup = new QGroupBox(QStringLiteral("System Flags"), group);
-    auto *flagsLayout = new QGridLayout(flagsGroup);
-    flagsLayout->setVerticalSpacing(2);
-    const auto flagRow = [&](int row, const QString &caption, const QString &name, const QString &accessible) {
-        flagsLayout->addWidget(new QLabel(caption, flagsGroup), row, 0);
-        QLabel *value = NamedLabel(name, QStringLiteral("No"), accessible, flagsGroup);
-        SetBold(value);
-        flagsLayout->addWidget(value, row, 1);
-        return value;
-    };
-    ATIBLabel = flagRow(0, QStringLiteral("ATI Busy : "), QStringLiteral("ATIBLabel"), QStringLiteral("ATI Busy"));
-    LPLabel = flagRow(1, QStringLiteral("Low Power : "), QStringLiteral("LPLabel"), QStringLiteral("Low Power"));
-    NPSegLabel = flagRow(2, QStringLiteral("NP Seg Active: "), QStringLiteral("NPSegLabel"), QStringLiteral("NP Seg Active"));
-    ResetLabel = flagRow(3, QStringLiteral("Reset : "), QStringLiteral("ResetLabel"), QStringLiteral("Reset"));
-    flagsLayout->setColumnStretch(1, 1);
-    layout->addWidget(flagsGroup);
-
-    auto *eventsGroup = new QGroupBox(QStringLiteral("Events"), group);
-    auto *eventsLayout = new QHBoxLayout(eventsGroup);
-    const auto eventLabel = [&](const QString &name, const QString &caption) {
-        QLabel *l = NamedLabel(name, caption, QString(), eventsGroup);
-        l->setAlignment(Qt::AlignCenter);
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumHeight(22);
-        SetColors(l, Qt::black, LightGrey);
-        eventsLayout->addWidget(l);
-        return l;
-    };
-    FEGlobalLabel = eventLabel(QStringLiteral("FEGlobalLabel"), QStringLiteral("Global Event"));
-    FEHallCoverLabel = eventLabel(QStringLiteral("FEHallCoverLabel"), QStringLiteral("HALL Cover"));
-    layout->addWidget(eventsGroup);
-    return group;
-}
-
 void TMainForm::CreateDisplayArea(QWidget *parent)
 {
     ContainerPanel = new QFrame(parent);
@@ -273,27 +237,19 @@ void TMainForm::CreateDisplayArea(QWidget *parent)
     white.setColor(QPalette::Window, Qt::white);
     BarPanel->setPalette(white);
     auto *barLayout = new QVBoxLayout(BarPanel);
-    barLayout->setContentsMargins(6, 6, 6, 6);
 
-    BarGraph = new QCustomPlot(BarPanel);
-    BarGraph->setObjectName(QStringLiteral("BarGraph"));
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->addWidget(LiveDisplay);
+    BarGraph = LiveDisplay->BarGraph;
     BarGraph->setAccessibleName(QStringLiteral("Bar graph"));
-    BarGraph->setInteractions({});
-    BarGraph->legend->setVisible(false);
-    BarGraph->yAxis->setRange(0, 4500);
-    auto ticker = QSharedPointer<QCPAxisTickerFixed>::create();
-    ticker->setTickStep(100);
-    ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-    BarGraph->yAxis->setTicker(ticker);
-    BarGraph->yAxis->setNumberFormat(QStringLiteral("f"));
-    BarGraph->yAxis->setNumberPrecision(0);
-    BarGraph->xAxis->setRange(-0.5, 5.5);
-    BarGraph->xAxis->setTickLabels(false);
-    BarGraph->xAxis->setTicks(false);
-    BarGraph->xAxis->grid()->setVisible(false);
-    BarGraph->yAxis->grid()->setPen(QPen(QColor(225, 225, 225), 1, Qt::DotLine));
-    barLayout->addWidget(BarGraph, 1);
-    CreateChannelStrip(BarPanel);
+    TChannelStrip *strip = LiveDisplay->ChannelStrip;
+    FCHChecks = strip->CHChecks;
+    AllCHsCheck = strip->AllCHsCheck;
+    CSLbls = strip->CSLbls;
+    LTALbls = strip->LTALbls;
+    DTLbls = strip->DTLbls;
+    BarAdrEdit1 = strip->BarAdrEdit1;
+    BarAdrEdit2 = strip->BarAdrEdit2;
     layout->addWidget(BarPanel, 3);
 
     ViewPanel = new QFrame(ContainerPanel);
@@ -325,75 +281,6 @@ void TMainForm::CreateDisplayArea(QWidget *parent)
     viewLayout->setColumnStretch(2, 1);
     viewLayout->setRowStretch(2, 1);
     layout->addWidget(ViewPanel, 2);
-}
-
-void TMainForm::CreateChannelStrip(QWidget *parent)
-{
-    auto *strip = new QWidget(parent);
-    strip->setObjectName(QStringLiteral("ChannelStrip"));
-    auto *grid = new QGridLayout(strip);
-    FChannelGrid = grid;
-    grid->setContentsMargins(0, 2, 0, 0);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(2);
-    const QStringList rows{QStringLiteral("Count:"), QStringLiteral("LTA:"), QStringLiteral("Delta:")};
-    for (int r = 0; r < rows.size(); ++r) {
-        auto *caption = new QLabel(rows[r], strip);
-        SetBold(caption);
-        grid->addWidget(caption, 2 + r, 0, Qt::AlignRight);
-    }
-    // As wide as the graph's value axis, so the columns sit under their bars.
-    grid->setColumnMinimumWidth(0, 52);
-    AllCHsCheck = new QCheckBox(QStringLiteral("All"), strip);
-    AllCHsCheck->setObjectName(QStringLiteral("AllCHsCheck"));
-    AllCHsCheck->setChecked(true);
-    grid->addWidget(AllCHsCheck, 1, 0, Qt::AlignRight);
-
-    const auto centred = [&](const QString &name, const QString &accessible) {
-        QLabel *l = NamedLabel(name, QStringLiteral("0"), accessible, strip);
-        l->setAlignment(Qt::AlignCenter);
-        SetBold(l);
-        return l;
-    };
-    for (int ch = 0; ch < 8; ++ch) {
-        const int col = 1 + ch;
-        if (ch < 6) {
-            QLabel *number = NamedLabel(QStringLiteral("CH%1Label").arg(ch), QString::number(ch), QString(), strip);
-            number->setAlignment(Qt::AlignCenter);
-            SetBold(number);
-            grid->addWidget(number, 0, col);
-        }
-        auto *check = new QCheckBox(strip);
-        check->setObjectName(QStringLiteral("CH%1Check").arg(ch));
-        check->setAccessibleName(QStringLiteral("Channel %1").arg(ch));
-        check->setChecked(ch < 6);
-        FCHChecks[ch] = check;
-        grid->addWidget(check, 1, col, Qt::AlignCenter);
-        CSLbls[ch] = centred(QStringLiteral("CS%1Lbl").arg(ch), QStringLiteral("Count CH%1").arg(ch));
-        grid->addWidget(CSLbls[ch], 2, col);
-        if (ch < 6) {
-            LTALbls[ch] = centred(QStringLiteral("LTA%1Lbl").arg(ch), QStringLiteral("LTA CH%1").arg(ch));
-            DTLbls[ch] = centred(QStringLiteral("DT%1Lbl").arg(ch), QStringLiteral("Delta CH%1").arg(ch));
-            grid->addWidget(LTALbls[ch], 3, col);
-            grid->addWidget(DTLbls[ch], 4, col);
-        }
-        grid->setColumnStretch(col, 1);
-    }
-    const auto addressEdit = [&](const QString &name, int bar) {
-        auto *edit = new QLineEdit(strip);
-        edit->setObjectName(name);
-        edit->setAccessibleName(QStringLiteral("Address of bar %1").arg(bar));
-        edit->setMaxLength(4);
-        edit->setMaximumWidth(48);
-        edit->setAlignment(Qt::AlignCenter);
-        return edit;
-    };
-    BarAdrEdit1 = addressEdit(QStringLiteral("BarAdrEdit1"), 6);
-    BarAdrEdit2 = addressEdit(QStringLiteral("BarAdrEdit2"), 7);
-    grid->addWidget(BarAdrEdit1, 0, 7, Qt::AlignCenter);
-    grid->addWidget(BarAdrEdit2, 0, 8, Qt::AlignCenter);
-    SetEngineeringControls(false);
-    parent->layout()->addWidget(strip);
 }
 
 void TMainForm::PlaceAtDesignSize()

@@ -1,5 +1,7 @@
 #include "app/AppWindows.h"
 #include "app/MainUnit.h"
+#include "link/hid/HidBackend.h"
+#include "sim/SimulatorSetup.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -11,7 +13,17 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Tolvex"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/KVR731")));
 
+    // With KVR731_SIMULATOR=1 a simulated tool and chip sit beside the real tools.
+    std::unique_ptr<SimulatorSetup> simulator;
+    TMainForm::ControllerFactory = [&simulator](Hid::IDispatcher &dispatcher) {
+        return CreateProgramController(dispatcher, simulator);
+    };
     TAppWindows windows;
+    if (simulator)
+        windows.Main().AddSimulatorMenu([&simulator] { simulator->ShowPanel(); });
     windows.Main().show();
-    return app.exec();
+    const int result = app.exec();
+    // The simulated tool leaves the bus while the window's dispatcher still takes the news.
+    simulator.reset();
+    return result;
 }

@@ -11,6 +11,8 @@
 #include "link/TolvexHIDTool.h"
 #include "link/ui/CtSetupUnit.h"
 #include "link/ui/SendCommandsUnit.h"
+#include "platform/Clock.h"
+#include "widgets/ScriptedPrompts.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -200,6 +202,11 @@ TEST_F(MainFormTest, F3TogglesTheScope)
 
 TEST_F(MainFormTest, F1AndF2ClickStartAndPauseOnlyWhenEnabled)
 {
+    // Start runs for real without a tool: its waits cost nothing and its warning is answered.
+    Platform::FakeClock clock;
+    Platform::SetClock(&clock);
+    ScriptedPrompts prompts;
+    SetPrompts(&prompts);
     MainForm->show();
     int starts = 0, pauses = 0;
     QObject::connect(MainForm->StartButton, &QPushButton::clicked, [&] { ++starts; });
@@ -213,6 +220,8 @@ TEST_F(MainFormTest, F1AndF2ClickStartAndPauseOnlyWhenEnabled)
     Key(QEvent::KeyRelease, Qt::Key_F2);
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(pauses, 1);
+    SetPrompts(nullptr);
+    Platform::SetClock(nullptr);
 }
 
 TEST_F(MainFormTest, BothShiftKeysToggleEngineeringMode)
