@@ -91,8 +91,12 @@ void TCopyDataServer::NewConnection()
         timer->setSingleShot(true);
         timer->setInterval(UnterminatedWaitMs);
         const auto receive = [this, socket, timer, conn] {
-            conn->data += socket->readAll();
-            if (IsComplete(conn->data))
+            // A command is a single short word; a peer that keeps sending is cut off.
+            const QByteArray chunk = socket->readAll();
+            if (conn->answered)
+                return;
+            conn->data += chunk.left(MaxCommandBytes - conn->data.size());
+            if (IsComplete(conn->data) || conn->data.size() >= MaxCommandBytes)
                 Answer(socket, *conn);
             else
                 timer->start();

@@ -35,6 +35,7 @@ public:
     std::function<int(const QString &)> OnText;
 
 private:
+    static constexpr qsizetype MaxCommandBytes = 4096;
     struct TConnection {
         QByteArray data;
         bool answered = false;

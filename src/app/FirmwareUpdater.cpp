@@ -6,16 +6,6 @@
 
 #include <QFileInfo>
 
-const QString &TFirmwareUpdater::ProgramFileName()
-{
-#ifdef Q_OS_WIN
-    static const QString name = QStringLiteral("Tolvex DfuWriter.exe");
-#else
-    static const QString name = QStringLiteral("Tolvex DfuWriter");
-#endif
-    return name;
-}
-
 TFirmwareUpdater TFirmwareUpdater::Locate(const Platform::MachineRegistry &registry)
 {
     TFirmwareUpdater u;
@@ -24,7 +14,7 @@ TFirmwareUpdater TFirmwareUpdater::Locate(const Platform::MachineRegistry &regis
         return u;
     u.FUpdaterPath = registry.ReadString(key, QStringLiteral("Install_Dir")).value_or(QString());
     u.FUpdaterVersion = registry.ReadString(key, QStringLiteral("Version")).value_or(QString());
-    u.FUpdaterInstalled = !u.FUpdaterPath.isEmpty() && QFileInfo(u.FUpdaterPath + QLatin1Char('/') + ProgramFileName()).isFile();
+    u.FUpdaterInstalled = !u.FUpdaterPath.isEmpty() && QFileInfo(u.FUpdaterPath + QLatin1Char('/') + UpdaterProgramFileName()).isFile();
     if (!u.FUpdaterInstalled)
         return u;
 

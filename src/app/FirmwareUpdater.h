@@ -13,7 +13,6 @@ namespace Platform { class MachineRegistry; }
 struct TFirmwareUpdater {
     // The registry key the updater's installer writes, and its program file.
     static constexpr const char *RegistryKey = "Tolvex_DfuWriter";
-    static const QString &ProgramFileName();
 
     QString FUpdaterPath;   // Install_Dir
     QString FUpdaterVersion;

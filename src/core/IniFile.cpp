@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 IniFile::IniFile(QString fileName) : FFileName(std::move(fileName)) { Reload(); }
 
@@ -11,11 +12,25 @@ void IniFile::Reload()
 {
     FLines.clear();
     FDirty = false;
+    FUnreadable = false;
+    FLatin1 = false;
     QFile file(FFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Writing now would replace a file we could not read with a few keys.
+        FUnreadable = true;
+        return;
+    }
     const QByteArray data = file.readAll();
-    const QString text = QString::fromUtf8(data);
+    // Files from the Windows program are in its ANSI code page; keep their bytes as they
+    // are rather than turning them into replacement characters on the next write.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(data);
+    if (utf8.hasError()) {
+        FLatin1 = true;
+        text = QString::fromLatin1(data);
+    }
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
@@ -257,9 +272,13 @@ bool IniFile::Commit()
 
 bool IniFile::UpdateFile()
 {
+    if (FUnreadable) {
+        FLastError = QStringLiteral("Cannot write %1: the file exists but could not be read").arg(FFileName);
+        return false;
+    }
     QByteArray out;
     for (const QString &line : FLines) {
-        out += line.toUtf8();
+        out += FLatin1 ? line.toLatin1() : line.toUtf8();
         out += "\r\n";
     }
     QSaveFile file(FFileName);

@@ -66,6 +66,8 @@ private:
 
     QString FFileName;
     std::vector<QString> FLines;
+    bool FUnreadable = false; // the file exists but could not be opened
+    bool FLatin1 = false;     // the file was not UTF-8: written back byte for byte
     int FBatchDepth = 0;
     bool FDirty = false;
     QString FLastError;

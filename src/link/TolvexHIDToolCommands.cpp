@@ -173,6 +173,9 @@ uint16_t TTolvexHidTool::CommsWrite(uint16_t Size, TTvxByteArray &Data) { return
 // before the last one. The stop-bit results are deliberately not checked.
 uint16_t TTolvexHidTool::CommsWriteChunked(uint16_t Size, TTvxByteArray &Data)
 {
+    // The data and the read-back live in fixed arrays; more than they hold is refused.
+    if (Size > TvxByteArraySize)
+        return ResInvalidParameter;
     std::fill_n(FCommsOutput.begin(), Size, uint8_t{0});
     int remaining = Size;
     int start = 0;
@@ -200,8 +203,12 @@ uint16_t TTolvexHidTool::CommsWriteChunked(uint16_t Size, TTvxByteArray &Data)
             remaining -= ChunkBytes;
         else
             last = true;
-        if (res != 0)
+        if (res != 0) {
+            // Never leave the tool with its bus stop switched off after a failed chunk.
+            if (stopOff)
+                StopBitControl(TStopBitControl::sbRestore);
             return res;
+        }
         std::copy_n(Receive.begin() + 4, chunk, FCommsOutput.begin() + start);
         start += chunk;
     }
@@ -360,8 +367,14 @@ uint16_t TTolvexHidTool::StopStreaming()
     return 0;
 }
 
+// A packet is reassembled behind a 3-byte header in a fixed array; longer ones cannot be
+// taken in and are refused before the tool is told.
+static bool LongLengthFits(int size) { return size <= TvxByteArraySize - 3; }
+
 uint16_t TTolvexHidTool::SetLongStreamingLength(uint16_t Size)
 {
+    if (!LongLengthFits(Size))
+        return ResInvalidParameter;
     const uint16_t res = SimpleCommand(0x14, 2, {Hi(Size), Lo(Size)});
     if (res == 0 && FDevList) {
         FDevList->SetLongStreamingLength(Size);
@@ -373,7 +386,7 @@ uint16_t TTolvexHidTool::SetLongStreamingLength(uint16_t Size)
 
 uint16_t TTolvexHidTool::SetLongStreamingLength(uint16_t Size, uint16_t SetupSize)
 {
-    if (SetupSize < 4)
+    if (SetupSize < 4 || !LongLengthFits(Size) || !LongLengthFits(SetupSize))
         return ResInvalidParameter;
     const uint16_t res = SimpleCommand(0x14, 4, {Hi(Size), Lo(Size), Hi(SetupSize), Lo(SetupSize)});
     if (res == 0 && FDevList) {

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int ChunkBytes = 32;
+constexpr uint16_t ResInvalidParameter = 0x00FE;
 
 uint8_t Hi(uint32_t v) { return static_cast<uint8_t>((v >> 8) & 0xFF); }
 uint8_t Lo(uint32_t v) { return static_cast<uint8_t>(v & 0xFF); }
@@ -96,6 +97,8 @@ uint16_t TTolvexHidTool::PassReply(bool Retest) { return SimpleCommand(0x30, 1, 
 uint16_t TTolvexHidTool::WriteLongBuffer(uint8_t AddrSize, uint16_t Address, uint16_t WriteSize,
                                          const TTvxByteArray &BytesToWrite)
 {
+    if (WriteSize > TvxByteArraySize)
+        return ResInvalidParameter;
     const int lastByte = WriteSize - 1;
     int first = 0;
     int last = std::min(ChunkBytes - 1, lastByte);

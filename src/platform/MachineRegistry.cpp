@@ -13,7 +13,17 @@ QString LocateRegistryFile()
     const QString overridden = qEnvironmentVariable(MachineRegistry::OverrideVariable);
     if (!overridden.isEmpty())
         return overridden;
-    return QStandardPaths::locate(QStandardPaths::GenericConfigLocation, QStringLiteral("Tolvex/software.ini"));
+    const QString machine =
+        QStandardPaths::locate(QStandardPaths::GenericConfigLocation, QStringLiteral("Tolvex/software.ini"));
+    if (!machine.isEmpty())
+        return machine;
+#ifdef KVR731_BUILD_REGISTRY
+    // A program run from its build tree, with nothing installed on the machine, finds the
+    // helper programs built beside it.
+    if (QFileInfo(QStringLiteral(KVR731_BUILD_REGISTRY)).isFile())
+        return QStringLiteral(KVR731_BUILD_REGISTRY);
+#endif
+    return {};
 }
 } // namespace
 

@@ -2,7 +2,8 @@
 // The machine-wide, read-only software registry. Installers of the maker's programs
 // record themselves in one INI file, Tolvex/software.ini, in the configuration folders:
 // one section per program (the key name) with its values (Version, Install_Dir ...).
-// KVR731_SOFTWARE_INI names another file, so tests and a build tree can supply their own.
+// KVR731_SOFTWARE_INI names another file, so tests can supply their own; a program run
+// from its build tree with nothing installed uses the registry its build wrote.
 
 #include <QString>
 #include <QStringList>

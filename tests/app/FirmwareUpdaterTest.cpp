@@ -27,7 +27,7 @@ protected:
         Write(registryFile, QByteArray("[Tolvex_Other]\r\nVersion=1.0\r\n[") + keyName + "]\r\nVersion=2.3.0.1\r\nInstall_Dir="
                                 + installDir.toUtf8() + "\r\n");
     }
-    void InstallProgram() { Write(installDir + QLatin1Char('/') + TFirmwareUpdater::ProgramFileName(), "#!"); }
+    void InstallProgram() { Write(installDir + QLatin1Char('/') + UpdaterProgramFileName(), "#!"); }
     TFirmwareUpdater Locate() const { return TFirmwareUpdater::Locate(Platform::MachineRegistry(registryFile)); }
 };
 

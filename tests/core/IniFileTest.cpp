@@ -186,3 +186,48 @@ TEST_F(IniFileTest, ReadOnlyFolderFailsAndKeepsOldFile)
     EXPECT_EQ(ReadRaw(), kExchanged);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).size() == 1) << "no temporary file left behind";
 }
+
+// A file in the Windows program's code page keeps its bytes through an update.
+TEST_F(IniFileTest, NonUtf8BytesSurviveAnUpdate)
+{
+    const QByteArray original = "[Notes]\r\nOwner=M\xFCller \xB5" "A\r\n[IC]\r\nType=1\r\n";
+    WriteRaw(original);
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Notes", "Owner", ""), QString::fromLatin1("M\xFCller \xB5" "A"));
+    ASSERT_TRUE(ini.WriteString("IC", "Type", "2"));
+    QByteArray expected = original;
+    expected.replace("Type=1", "Type=2");
+    EXPECT_EQ(ReadRaw(), expected);
+}
+
+// A file that exists but cannot be read is never replaced by the few keys written later.
+TEST_F(IniFileTest, UnreadableFileIsNotOverwritten)
+{
+    WriteRaw(kExchanged);
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0200), 0);
+    auto attempt = [&]() -> int {
+        IniFile ini(path);
+        if (ini.WriteString("IC", "Type", "Other"))
+            return 1;
+        return ini.LastError().isEmpty() ? 2 : 0;
+    };
+    int result;
+    if (geteuid() != 0) {
+        result = attempt();
+    } else {
+        ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(4);
+            _exit(attempt());
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result = WIFEXITED(status) ? WEXITSTATUS(status) : 5;
+    }
+    chmod(QFile::encodeName(path).constData(), 0644);
+    EXPECT_EQ(result, 0) << "1: write succeeded, 2: no error text, 4: cannot drop root";
+    EXPECT_EQ(ReadRaw(), kExchanged);
+}

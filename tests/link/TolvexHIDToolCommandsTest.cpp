@@ -220,7 +220,8 @@ TEST(HidToolWire, MultiExchangeStopsAtFirstFailure)
         std::function<uint16_t(TTolvexHidTool &)> Op;
         size_t Written;
     } cases[] = {
-        {"CommsWrite 40 (stop-bit result ignored, chunk fails)", [&](TTolvexHidTool &t) { auto x = d; return t.CommsWrite(uint8_t{40}, x); }, 2},
+        // The stop-bit result is ignored; after the failed chunk the stop is restored.
+        {"CommsWrite 40 (chunk fails)", [&](TTolvexHidTool &t) { auto x = d; return t.CommsWrite(uint8_t{40}, x); }, 3},
         {"StartStreaming 40", [&](TTolvexHidTool &t) { return t.StartStreaming(40, d); }, 1},
         {"WriteLongBuffer 40", [&](TTolvexHidTool &t) { return t.WriteLongBuffer(1, 0, 40, d); }, 1},
         {"ShowSelectedDevice", [](TTolvexHidTool &t) { return t.ShowSelectedDevice(); }, 1},
@@ -231,6 +232,28 @@ TEST(HidToolWire, MultiExchangeStopsAtFirstFailure)
         HidToolRig::Fail(rig.Devices[0], 0x0B02);
         EXPECT_EQ(c.Op(*rig.Tool), 0x0B02);
         EXPECT_EQ(rig.Devices[0]->Written.size(), c.Written);
+    }
+}
+
+// Sizes beyond the fixed buffers are refused before anything is sent.
+TEST(HidToolWire, OversizedTransfersAreRefused)
+{
+    const TTvxByteArray d = Pattern();
+    struct Case {
+        const char *Name;
+        std::function<uint16_t(TTolvexHidTool &)> Op;
+    } cases[] = {
+        {"CommsWrite 40000", [&](TTolvexHidTool &t) { auto x = d; return t.CommsWrite(uint16_t{40000}, x); }},
+        {"WriteLongBuffer 40000", [&](TTolvexHidTool &t) { return t.WriteLongBuffer(1, 0, 40000, d); }},
+        {"SetLongStreamingLength 32766", [](TTolvexHidTool &t) { return t.SetLongStreamingLength(uint16_t{32766}); }},
+        {"SetLongStreamingLength 64 with setup 40000",
+         [](TTolvexHidTool &t) { return t.SetLongStreamingLength(uint16_t{64}, uint16_t{40000}); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        HidToolRig rig;
+        EXPECT_EQ(c.Op(*rig.Tool), 0x00FE);
+        EXPECT_TRUE(rig.Devices[0]->Written.empty());
     }
 }
 

@@ -9,16 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 
-const QString &TCtSetupLogic::UpdaterFileName()
-{
-#ifdef Q_OS_WIN
-    static const QString name = QStringLiteral("Tolvex DfuWriter.exe");
-#else
-    static const QString name = QStringLiteral("Tolvex DfuWriter");
-#endif
-    return name;
-}
-
 TCtLabelStyle TCtSetupLogic::NoDeviceLabel()
 {
     return {QStringLiteral("No device(s) connected"), QString(), QColor(Red), QColor(LightGrey), true, false};
@@ -327,7 +317,7 @@ void TCtSetupLogic::StartUpdater(bool EnterDfu, const QStringList &Arguments)
                         : QString();
     if (EnterDfu)
         FTool.EnterDFU();
-    const QString program = QDir(FUpdaterPath).filePath(UpdaterFileName());
+    const QString program = QDir(FUpdaterPath).filePath(UpdaterProgramFileName());
     if (!OnStartProcess || !OnStartProcess(program, Arguments))
         return;
     FUpdating = true;

@@ -88,8 +88,6 @@ public:
     static constexpr QRgb LightOrange = 0xFFE9D2;
     static constexpr QRgb LightGrey = 0xF0F0F0;
 
-    // The updater's program file in its folder.
-    static const QString &UpdaterFileName();
     // The main window's tool label with no tool attached.
     static TCtLabelStyle NoDeviceLabel();
 

@@ -4,7 +4,18 @@
 // LK410 and RM300 hold a plain 16-bit version; LK410N, LK410A and RM300N hold a packed
 // value: bits 31-16 version, 15-8 build, 7-0 release.
 
+#include <QString>
 #include <cstdint>
+
+// The file name of the maker's firmware updater program in its install folder.
+inline QString UpdaterProgramFileName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Tolvex DfuWriter.exe");
+#else
+    return QStringLiteral("Tolvex DfuWriter");
+#endif
+}
 
 struct TMinVer {
     int32_t LK400 = 0;

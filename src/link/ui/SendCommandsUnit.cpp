@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QSaveFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextStream>
@@ -80,16 +81,16 @@ void TSendCommands::LogSentCommand(const TTvxByteArray &Command)
 
 bool TSendCommands::SaveToFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    // Through a temporary file, so a failed save never costs the user the old file.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QTextStream out(&file);
     for (const QString &line : Lines())
         out << line << '\n';
     out.flush();
-    if (out.status() != QTextStream::Ok || !file.flush())
+    if (out.status() != QTextStream::Ok || !file.commit())
         return false;
-    file.close();
     FList->addItem(QStringLiteral("File saved successfully"));
     FList->setCurrentRow(FList->count() - 1);
     return true;
