@@ -89,7 +89,7 @@ protected:
     void InstallUpdater()
     {
         const QString dir = updaterDir.path();
-        Write(dir + QLatin1Char('/') + TFirmwareUpdater::ProgramFileName(), "#!");
+        Write(dir + QLatin1Char('/') + UpdaterProgramFileName(), "#!");
         Write(dir + QStringLiteral("/minver.ini"), "[CT]\r\nLK410=0106\r\nLK410N=0106140B\r\n");
         Write(qEnvironmentVariable("KVR731_SOFTWARE_INI"),
               "[Tolvex_DfuWriter]\r\nVersion=1.0.0.1\r\nInstall_Dir=" + dir.toUtf8() + "\r\n");
