@@ -305,8 +305,10 @@ TEST_F(StreamingWindowTest, ASecondToolRememberedEarlierWins)
     Open({QStringLiteral("SIM-A"), QStringLiteral("SIM-B")}, 1);
     EXPECT_EQ(MainForm->TolvexHidTool1->SerialNumber(), "SIM-A");
     {
+        // The window was never activated, so its folder may not exist yet.
+        QDir().mkpath(QFileInfo(MainForm->IniFilePath).absolutePath());
         IniFile ini(MainForm->IniFilePath);
-        ini.WriteString("CTTool", "Prev0", "SIM-B");
+        ASSERT_TRUE(ini.WriteString("CTTool", "Prev0", "SIM-B"));
         ini.WriteString("CTTool", "Prev1", "SIM-A");
     }
     Tool(1).Replug();
