@@ -142,7 +142,7 @@ void SimChip::FinishAti()
     FAtiRemainingMs = 0;
     FRegs[0x10] &= ~0x04;
     for (int ch = 0; ch < FingerChannels; ++ch) {
-        FUiCount[ch] = FBase[ch] + FFingerNow[ch];
+        FUiCount[ch] = FBase[ch] - FFingerNow[ch];
         FUiLta[ch] = FBase[ch];
         FHaltMs[ch] = 0.0;
     }
@@ -436,8 +436,9 @@ void SimChip::UpdateChannels(double dtMs)
     const double ramp = AtiBusy() ? 1.0 - 0.5 * FAtiRemainingMs / double(FAtiDurationMs) : 1.0;
     const double follow = 1.0 - std::exp(-dtMs / 25.0);
     for (int ch = 0; ch < FingerChannels; ++ch) {
+        // A finger takes counts away: the chip reports LTA - count as the delta.
         FFingerNow[ch] += (FFingerLevel[ch] * 0.25 * FBase[ch] - FFingerNow[ch]) * follow;
-        FUiCount[ch] = FBase[ch] * ramp + FFingerNow[ch] + NoiseSample(FNoise);
+        FUiCount[ch] = FBase[ch] * ramp - FFingerNow[ch] + NoiseSample(FNoise);
     }
     for (int ch = 0; ch < ChannelCount; ++ch) {
         double count = 0.0;
@@ -448,7 +449,7 @@ void SimChip::UpdateChannels(double dtMs)
             count = FWheel.Count(ch - 2, AtiBaseValue[ati >> 6], FBase[ch] * ramp, TrimCoefficient((ch - 2) / 2))
                     + NoiseSample(FNoise);
             if (ch < FingerChannels)
-                count += FFingerNow[ch];
+                count -= FFingerNow[ch];
         }
         FCount[ch] = (enabled & (1 << ch)) ? std::clamp(count, 0.0, 65535.0) : 0.0;
         Put16(0x20 + 2 * ch, unsigned(std::lround(FCount[ch])));
@@ -469,7 +470,7 @@ uint8_t SimChip::UpdateProxTouch(double dtMs)
         // Channels 2 and 3 carry the wheel as well; their touch detection works on the
         // part of the count that is not the magnet's.
         const double lta = FUiLta[ch];
-        const double delta = FUiCount[ch] - lta;
+        const double delta = lta - FUiCount[ch];
         const int pair = ch & 1;
         const bool isProx = delta > std::max<int>(1, FRegs[0x50 + 2 * pair]);
         const bool isTouch = delta > std::max(1.0, lta * FRegs[0x51 + 2 * pair] / 256.0);

@@ -132,7 +132,8 @@ TEST_F(SimChipTest, AFingerCrossesTheProximityAndTouchThresholds)
             EXPECT_EQ(bool(pt & (16 << ch)), c.touch);
             EXPECT_EQ(pt & ~(0x11 << ch), 0) << "other channels quiet";
             if (ch < 2) {
-                const int delta = Read16(uint8_t(0x20 + 2 * ch)) - Read16(uint8_t(0x30 + 2 * ch));
+                // A finger lowers the count; the chip's delta is LTA - count.
+                const int delta = Read16(uint8_t(0x30 + 2 * ch)) - Read16(uint8_t(0x20 + 2 * ch));
                 const int proxThreshold = d.ReadReg(uint8_t(0x50 + 2 * ch));
                 EXPECT_EQ(delta > proxThreshold, c.prox) << "delta " << delta;
             }
@@ -152,7 +153,7 @@ TEST_F(SimChipTest, TheLtaFollowsSlowlyAndAbsorbsAHeldFingerAfterTheHaltTime)
     EXPECT_EQ(Read16(0x30), lta0) << "halted while touched";
     EXPECT_NE(d.ReadReg(0x12) & 0x10, 0);
     d.tool.Advance(8000);
-    EXPECT_GT(Read16(0x30), lta0 + 100) << "the LTA moved towards the count";
+    EXPECT_LT(Read16(0x30), lta0 - 100) << "the LTA moved down towards the count";
     EXPECT_EQ(d.ReadReg(0x12) & 0x10, 0) << "touch released as the baseline caught up";
 }
 
