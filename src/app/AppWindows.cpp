@@ -2,6 +2,7 @@
 
 #include "app/MainSettingsHost.h"
 #include "app/MainUnit.h"
+#include "app/StreamingController.h"
 #include "app/ScopeUnit.h"
 #include "app/SettingsUnit.h"
 #include "app/WebUpdaterUnit.h"
@@ -14,12 +15,6 @@
 #include "link/ui/SendCommandsUnit.h"
 
 TSettingsForm *SettingsForm = nullptr;
-
-static void RememberedSerialsFor(TMainForm &main)
-{
-    main.RememberedSerials.SetIniFilePath(main.IniFilePath);
-    main.RememberedSerials.Load();
-}
 
 template <typename T>
 static void Create(std::unique_ptr<T> &holder, T *&global)
@@ -48,8 +43,7 @@ TAppWindows::TAppWindows()
     SettingsForm = FSettingsForm.get();
     FSettingsHost->SetForm(SettingsForm);
     MainForm->BindSettingsHost(*FSettingsHost);
-    RememberedSerialsFor(*MainForm);
-    FCtSetupForm = std::make_unique<TCtSetupForm>(*MainForm->TolvexHidTool1, MainForm->RememberedSerials);
+    FCtSetupForm = std::make_unique<TCtSetupForm>(*MainForm->TolvexHidTool1, MainForm->Streaming->Serials);
     CtSetupForm = FCtSetupForm.get();
     Create(FWebUpdaterDialog, WebUpdaterDialog);
     Create(FWheelForm, WheelForm);

@@ -17,7 +17,6 @@
 #include "app/StreamDecoder.h"
 #include "app/StreamingTypes.h"
 #include "link/LinkTypes.h"
-#include "link/ui/RememberedSerials.h"
 #include "widgets/TvxListBox.h"
 
 #include <QMainWindow>
@@ -182,8 +181,6 @@ public:
     QString AppPath;
     QString LocalDataPath;
     QString IniFilePath;
-    // The serials of the tools used before, newest first ([CTTool] of the app-state file).
-    TRememberedSerials RememberedSerials;
     TFirmwareUpdater FUpdater; // FUpdaterPath, FUpdaterInstalled, MinVer, FCheckVer
 
 protected:

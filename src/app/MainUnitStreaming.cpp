@@ -49,7 +49,8 @@ void TMainForm::CreateStreaming()
 {
     FStreaming = std::make_unique<TStreamingController>(*TolvexDevList1, *TolvexHidTool1, *KVR562Device1);
     Streaming = FStreaming.get();
-    Streaming->IniFilePath = IniFilePath;
+    Streaming->Serials.SetIniFilePath(IniFilePath);
+    Streaming->Serials.Load();
     FGraphPictures = std::make_unique<TGraphPictures>();
     BindController();
     BindDecoder();
@@ -284,7 +285,6 @@ void TMainForm::BindToolSetup()
     // Every tool change also goes to the tool setup window, which sees a firmware update end.
     TolvexDevList1->OnDeviceChange = [this](QObject *Sender, bool Arrived) {
         Streaming->TolvexDevList1DeviceChange(Sender, Arrived);
-        RememberedSerials.Load();
         if (CtSetupForm)
             CtSetupForm->Logic().DevicesChanged();
     };

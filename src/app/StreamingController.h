@@ -7,6 +7,7 @@
 // Everything runs on the GUI thread; every wait goes through Platform::Sleep.
 
 #include "app/StreamingTypes.h"
+#include "link/RememberedSerials.h"
 #include "link/LinkTypes.h"
 
 #include <QString>
@@ -59,7 +60,6 @@ public:
     // dropped (six packets after RestartStreaming).
     bool DiscardRestartPacket();
     // The tool serials remembered in the app-state file, [CTTool] Prev0..Prev3.
-    void LoadPrevSerials();
 
     // ---- State shared with the other parts of the main window ------------------------
     bool FPowerOn = false;
@@ -79,8 +79,9 @@ public:
     bool FGuiUpdate = false;
     bool FUpdating = false;           // a tool firmware update runs (tool setup window)
     QString DeviceSerial;             // serial of the tool being updated
-    QStringList PrevSerials;          // remembered tool serials, most preferred first
-    QString IniFilePath;              // the app-state file; empty: nothing is remembered
+    // The serials of the tools used before ([CTTool] of the app-state file, most preferred
+    // first); the tool setup window shares this list.
+    TRememberedSerials Serials;
 
     // ---- What the window shows, as the controller last set it ------------------------
     const QString &StartCaption() const { return FStartCaption; }
@@ -145,7 +146,6 @@ private:
     void ToolLost(bool NoToolLeft);
     void SelectTool(int Index);
     int ChooseTool();
-    void RememberSerial(const QString &Serial);
 
     TTolvexDevList &FDevList;
     TTolvexHidTool &FHidTool;

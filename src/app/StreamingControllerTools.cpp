@@ -3,48 +3,8 @@
 
 #include "app/StreamingController.h"
 
-#include "core/IniFile.h"
 #include "link/TolvexDevList.h"
 #include "link/TolvexHIDTool.h"
-
-namespace {
-
-const QString SerialSection = QStringLiteral("CTTool");
-// Prev0..Prev3 are read back; a fifth serial is written as Prev4 but never read.
-constexpr int ReadSerials = 4;
-constexpr int KeptSerials = 5;
-
-QString SerialKey(int i) { return QStringLiteral("Prev%1").arg(i); }
-
-} // namespace
-
-void TStreamingController::LoadPrevSerials()
-{
-    PrevSerials.clear();
-    if (IniFilePath.isEmpty())
-        return;
-    const IniFile ini(IniFilePath);
-    for (int i = 0; i < ReadSerials; ++i) {
-        const QString serial = ini.ReadString(SerialSection, SerialKey(i), QString());
-        if (serial.isEmpty())
-            break;
-        PrevSerials.append(serial);
-    }
-}
-
-// A tool without a serial number cannot be recognised again, so it is not remembered.
-void TStreamingController::RememberSerial(const QString &Serial)
-{
-    if (Serial.isEmpty())
-        return;
-    if (PrevSerials.size() >= KeptSerials)
-        PrevSerials.removeAt(KeptSerials - 1);
-    PrevSerials.append(Serial);
-    if (IniFilePath.isEmpty())
-        return;
-    IniFile ini(IniFilePath);
-    ini.WriteString(SerialSection, SerialKey(static_cast<int>(PrevSerials.size()) - 1), Serial);
-}
 
 int TStreamingController::ChooseTool()
 {
@@ -56,12 +16,11 @@ int TStreamingController::ChooseTool()
         if (FToolInUse && i >= 0)
             return i;
     }
-    for (const QString &serial : PrevSerials) {
-        const int i = static_cast<int>(tools.SerialNumber.indexOf(serial));
-        if (i >= 0)
-            return i;
-    }
-    RememberSerial(tools.SerialNumber.value(0));
+    if (const int i = Serials.Choose(tools.SerialNumber); i >= 0)
+        return i;
+    // A tool without a serial number cannot be recognised again, so it is not remembered.
+    if (const QString serial = tools.SerialNumber.value(0); !serial.isEmpty())
+        Serials.Remember(serial);
     return 0;
 }
 
@@ -103,7 +62,7 @@ void TStreamingController::ToolLost(bool NoToolLeft)
 
 void TStreamingController::TolvexDevList1DeviceChange(QObject *, bool)
 {
-    LoadPrevSerials();
+    Serials.Load();
     const TCTData &tools = FDevList.HidDevices();
     const bool noTool = tools.Count <= 0;
     const bool session = FIsStreaming || FIsPaused || FPowerOn || FCTSetup;

@@ -236,14 +236,14 @@ namespace {
 struct SerialRig : ControlRig {
     explicit SerialRig(int tools, const QStringList &prev = {}) : ControlRig(tools)
     {
-        Controller->IniFilePath = Dir.filePath(QStringLiteral("TolvexKVR731.ini"));
-        IniFile ini(Controller->IniFilePath);
+        Controller->Serials.SetIniFilePath(Dir.filePath(QStringLiteral("TolvexKVR731.ini")));
+        IniFile ini(Controller->Serials.IniFilePath());
         for (int i = 0; i < prev.size(); ++i)
             ini.WriteString(QStringLiteral("CTTool"), QStringLiteral("Prev%1").arg(i), prev[i]);
     }
     QString Prev(int i) const
     {
-        return IniFile(Controller->IniFilePath).ReadString(QStringLiteral("CTTool"), QStringLiteral("Prev%1").arg(i),
+        return IniFile(Controller->Serials.IniFilePath()).ReadString(QStringLiteral("CTTool"), QStringLiteral("Prev%1").arg(i),
                                                            QStringLiteral("<none>"));
     }
     QTemporaryDir Dir;
@@ -290,7 +290,7 @@ TEST(ToolChange, AFifthSerialIsNeverReadBack)
     r.SelectTools();
     EXPECT_EQ(r.Prev(4), "S1");
     r.SelectTools();
-    EXPECT_EQ(r.Controller->PrevSerials, (QStringList{"X1", "X2", "X3", "X4", "S1"}));
+    EXPECT_EQ(r.Controller->Serials.Serials(), (QStringList{"X1", "X2", "X3", "X4", "S1"}));
     EXPECT_EQ(r.Prev(4), "S1");
     EXPECT_EQ(r.Prev(5), "<none>");
 }

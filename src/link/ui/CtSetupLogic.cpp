@@ -2,7 +2,7 @@
 
 #include "link/HIDToolsErrorCodes.h"
 #include "link/TolvexHIDTool.h"
-#include "link/ui/RememberedSerials.h"
+#include "link/RememberedSerials.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,6 @@
 # The configuration-tool setup window and its logic, and the firmware updater stand-in.
 add_library(kvr_ctsetup STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CtFirmware.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RememberedSerials.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CtSetupLogic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CtSetupUnit.cpp
 )

@@ -9,7 +9,7 @@
 #include "link/TolvexHIDTool.h"
 #include "link/ui/CtSetupLogic.h"
 #include "link/ui/QtPrint.h"
-#include "link/ui/RememberedSerials.h"
+#include "link/RememberedSerials.h"
 #include "platform/Clock.h"
 
 #include <QTemporaryDir>

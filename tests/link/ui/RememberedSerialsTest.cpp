@@ -1,4 +1,4 @@
-#include "link/ui/RememberedSerials.h"
+#include "link/RememberedSerials.h"
 
 #include "core/IniFile.h"
 
