@@ -2,7 +2,7 @@
 
 #include "app/CopyDataServer.h"
 #include "app/HoverHints.h"
-#include "app/GraphPictures.h"
+#include "app/NamedPictures.h"
 #include "app/KeyCommands.h"
 #include "app/LiveDisplay.h"
 #include "app/ScopeUnit.h"

@@ -8,7 +8,7 @@
 #include "app/BarGraph.h"
 #include "app/ChannelStrip.h"
 #include "app/DecodedLiveValues.h"
-#include "app/GraphPictures.h"
+#include "app/NamedPictures.h"
 #include "app/LiveDisplay.h"
 #include "app/StreamingController.h"
 #include "link/TolvexDevList.h"
@@ -50,7 +50,7 @@ void TMainForm::CreateStreaming()
     FStreaming = std::make_unique<TStreamingController>(*TolvexDevList1, *TolvexHidTool1, *KVR562Device1);
     Streaming = FStreaming.get();
     Streaming->IniFilePath = IniFilePath;
-    FGraphPictures = std::make_unique<TGraphPictures>();
+    FPictures = std::make_unique<TNamedPictures>(LiveDisplay->Pictures());
     BindController();
     BindDecoder();
     BindLiveDisplay();
@@ -59,7 +59,7 @@ void TMainForm::CreateStreaming()
     };
     connect(StartButton, &QPushButton::clicked, this, &TMainForm::StartButtonClick);
     connect(PauseButton, &QPushButton::clicked, this, &TMainForm::PauseButtonClick);
-    LiveDisplay->SetGraphBackImage(FGraphPictures->BackText());
+    LiveDisplay->SetGraphBackImage(FPictures->Picture(QStringLiteral("BackText")));
     // The other windows are created right after this one; the tools already attached
     // are chosen once they all exist, so the tool setup window can judge them.
     QTimer::singleShot(0, this, [this] { WindowsCreated(); });
@@ -132,7 +132,7 @@ void TMainForm::BindController()
     };
     c.OnGraphBackground = [this](bool WaitText) {
         if (WaitText)
-            LiveDisplay->SetGraphBackImage(FGraphPictures->WaitText());
+            LiveDisplay->SetGraphBackImage(FPictures->Picture(QStringLiteral("WaitText")));
         else
             LiveDisplay->ClearGraphBackImage();
     };
