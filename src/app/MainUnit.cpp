@@ -2,7 +2,7 @@
 
 #include "app/CopyDataServer.h"
 #include "app/HoverHints.h"
-#include "app/GraphPictures.h"
+#include "app/NamedPictures.h"
 #include "app/KeyCommands.h"
 #include "app/LiveDisplay.h"
 #include "app/ScopeUnit.h"
@@ -23,6 +23,7 @@
 #include "platform/LocalData.h"
 #include "platform/MachineRegistry.h"
 #include "platform/Monitors.h"
+#include "widgets/ApplicationHints.h"
 #include "widgets/ToolTipManager.h"
 
 #include <QAction>
@@ -74,6 +75,8 @@ void TMainForm::FormCreate()
     CreateLink();
     // From here on the device list reports tools arriving and leaving.
     TolvexDevList1->Activate();
+    // Plain hover hints: show after 350 ms, stay 6 s.
+    new TApplicationHints(350, 6000, this);
 
     CreateMenu();
     PlaceAtDesignSize();

@@ -34,7 +34,7 @@ class QPushButton;
 class QScrollArea;
 class TBarGraph;
 class TCopyDataServer;
-class TGraphPictures;
+class TNamedPictures;
 class TKeyCommands;
 class TKVR562Device;
 class TLiveDisplay;
@@ -117,6 +117,8 @@ public:
     TStreamDecoder Decoder;
     // Bar graph, channel strip, flags and events, chip command buttons.
     TLiveDisplay *LiveDisplay = nullptr;
+    // The sixteen pictures by resource name ("CHNone", "WheelUp", ...).
+    const TNamedPictures &Pictures() const { return *FPictures; }
 
     // Controls named by the program's design.
     TTvxListBox *MessageBox = nullptr;
@@ -231,7 +233,7 @@ private:
 
     std::unique_ptr<Hid::IDispatcher> FDispatcher;
     std::unique_ptr<TStreamingController> FStreaming;
-    std::unique_ptr<TGraphPictures> FGraphPictures;
+    std::unique_ptr<TNamedPictures> FPictures;
     TMainSettingsHost *FSettingsHost = nullptr;
     std::unique_ptr<AppState> FAppState;
     TKeyCommands *FKeyCommands = nullptr;

@@ -8,7 +8,7 @@
 #include "app/BarGraph.h"
 #include "app/ChannelStrip.h"
 #include "app/DecodedLiveValues.h"
-#include "app/GraphPictures.h"
+#include "app/NamedPictures.h"
 #include "app/LiveDisplay.h"
 #include "app/StreamingController.h"
 #include "link/TolvexDevList.h"
@@ -51,7 +51,7 @@ void TMainForm::CreateStreaming()
     Streaming = FStreaming.get();
     Streaming->Serials.SetIniFilePath(IniFilePath);
     Streaming->Serials.Load();
-    FGraphPictures = std::make_unique<TGraphPictures>();
+    FPictures = std::make_unique<TNamedPictures>(LiveDisplay->Pictures());
     BindController();
     BindDecoder();
     BindLiveDisplay();
@@ -60,7 +60,7 @@ void TMainForm::CreateStreaming()
     };
     connect(StartButton, &QPushButton::clicked, this, &TMainForm::StartButtonClick);
     connect(PauseButton, &QPushButton::clicked, this, &TMainForm::PauseButtonClick);
-    LiveDisplay->SetGraphBackImage(FGraphPictures->BackText());
+    LiveDisplay->SetGraphBackImage(FPictures->Picture(QStringLiteral("BackText")));
     // The other windows are created right after this one; the tools already attached
     // are chosen once they all exist, so the tool setup window can judge them.
     QTimer::singleShot(0, this, [this] { WindowsCreated(); });
@@ -133,7 +133,7 @@ void TMainForm::BindController()
     };
     c.OnGraphBackground = [this](bool WaitText) {
         if (WaitText)
-            LiveDisplay->SetGraphBackImage(FGraphPictures->WaitText());
+            LiveDisplay->SetGraphBackImage(FPictures->Picture(QStringLiteral("WaitText")));
         else
             LiveDisplay->ClearGraphBackImage();
     };

@@ -1,8 +1,10 @@
-// Grabs the live display with plausible values as PNGs for a visual check (not a test).
+// Grabs the live display with plausible values, and each named picture, as PNGs for a
+// visual check (not a test).
 // Usage: kvr731-live-shots <output folder>
 #include "app/BarGraph.h"
 #include "app/FlagsEventsGroup.h"
 #include "app/LiveDisplay.h"
+#include "app/NamedPictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,5 +86,10 @@ int main(int argc, char **argv)
     eng.Bar1Shown = true;
     eng.FCurrentChs[0] = 1300;
     ok = shot(eng, QStringLiteral("live-baseline-engineering.png")) && ok;
+
+    // Every named picture on its own, for a look at the artwork.
+    const TNamedPictures pictures(display->Pictures());
+    for (const QString &name : TNamedPictures::Names())
+        ok = pictures.Picture(name).save(out.filePath(QStringLiteral("picture-%1.png").arg(name))) && ok;
     return ok ? 0 : 1;
 }
