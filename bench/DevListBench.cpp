@@ -10,20 +10,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<long> Allocations{0};
-}
-
-// Count heap allocations so the run shows that the data path makes none.
-void *operator new(std::size_t size)
-{
-    ++Allocations;
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+#include "AllocationCounter.h"
 
 namespace {
 

@@ -17,21 +17,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<long> Allocations{0};
-}
-
-// Count operator new so the run shows that the model path allocates nothing (Qt's own
-// string buffers come from malloc and are not counted).
-void *operator new(std::size_t size)
-{
-    ++Allocations;
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -191,12 +177,4 @@ BENCHMARK(BarTimerRepaint);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "BenchQtMain.h"

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +51,25 @@ const QByteArray kExchanged =
     "[DevSetup]\r\n"
     "SysCtrl=4A\r\n"
     "Rate=10\r\n";
+
+// Runs attempt as an unprivileged user when the tests run as root (root writes anywhere),
+// in a child process; returns its result, or 4 when root could not be dropped.
+int AsUnprivilegedUser(const std::function<int()> &attempt)
+{
+    if (geteuid() != 0)
+        return attempt();
+    const pid_t pid = fork();
+    if (pid < 0)
+        return 6;
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(4);
+        _exit(attempt());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 5;
+}
 
 } // namespace
 
@@ -165,22 +186,7 @@ TEST_F(IniFileTest, ReadOnlyFolderFailsAndKeepsOldFile)
         return ReadRaw() == kExchanged ? 0 : 3;
     };
 
-    int result;
-    if (geteuid() != 0) {
-        result = attempt();
-    } else {
-        // root writes anywhere; try as an unprivileged user in a child process.
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(4);
-            _exit(attempt());
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result = WIFEXITED(status) ? WEXITSTATUS(status) : 5;
-    }
+    const int result = AsUnprivilegedUser(attempt);
     chmod(QFile::encodeName(dir.path()).constData(), 0755);
     EXPECT_EQ(result, 0) << "1: write succeeded, 2: no error text, 3: file changed, 4: cannot drop root";
     EXPECT_EQ(ReadRaw(), kExchanged);
@@ -211,22 +217,9 @@ TEST_F(IniFileTest, UnreadableFileIsNotOverwritten)
             return 1;
         return ini.LastError().isEmpty() ? 2 : 0;
     };
-    int result;
-    if (geteuid() != 0) {
-        result = attempt();
-    } else {
-        ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(4);
-            _exit(attempt());
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result = WIFEXITED(status) ? WEXITSTATUS(status) : 5;
-    }
+    // The folder is writable for everybody: only the refusal to write can keep the file.
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const int result = AsUnprivilegedUser(attempt);
     chmod(QFile::encodeName(path).constData(), 0644);
     EXPECT_EQ(result, 0) << "1: write succeeded, 2: no error text, 4: cannot drop root";
     EXPECT_EQ(ReadRaw(), kExchanged);
