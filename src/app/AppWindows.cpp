@@ -45,6 +45,7 @@ TAppWindows::TAppWindows()
     MainForm->BindSettingsHost(*FSettingsHost);
     FCtSetupForm = std::make_unique<TCtSetupForm>(*MainForm->TolvexHidTool1, MainForm->Streaming->Serials);
     CtSetupForm = FCtSetupForm.get();
+    MainForm->BindToolSetup();
     Create(FWebUpdaterDialog, WebUpdaterDialog);
     Create(FWheelForm, WheelForm);
 }

@@ -69,6 +69,9 @@ public:
     // Every window of the program exists: bind the tool setup window and choose among the
     // tools attached at start. Runs by itself once the event loop turns; tests may call it.
     void WindowsCreated();
+    // Gives the tool setup window the updater found and binds it; run as soon as that
+    // window exists, before any tool change can reach it.
+    void BindToolSetup();
     // The "Simulator" menu, offered while a simulated tool is attached.
     void AddSimulatorMenu(std::function<void()> ShowPanel);
 
@@ -198,7 +201,6 @@ private:
     void BindController();
     void BindDecoder();
     void BindLiveDisplay();
-    void BindToolSetup();
     void ApplyControl(TStreamControl Control, bool On);
     void ShowVersionControls(bool V11);
     void UpdateDisplay();

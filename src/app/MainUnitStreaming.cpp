@@ -71,7 +71,6 @@ void TMainForm::WindowsCreated()
     if (FWindowsCreated)
         return;
     FWindowsCreated = true;
-    BindToolSetup();
     Streaming->TolvexDevList1DeviceChange(TolvexDevList1, true);
 }
 
