@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 kvr731_install_missing
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVR731_TESTS=OFF -DKVR731_BENCH=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVR731_TESTS=OFF -DKVR731_BENCH=ON $(kvr731_cmake_launcher) >/dev/null
 cmake --build build -j"$(nproc)"
 
 # A configuration tool shows up as a HID device with one of the tools' vendor/product IDs.

@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 kvr731_install_missing
 
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVR731_SANITIZE=ON -DKVR731_BENCH=OFF >/dev/null
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVR731_SANITIZE=ON -DKVR731_BENCH=OFF $(kvr731_cmake_launcher) >/dev/null
 cmake --build build-test -j"$(nproc)"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}

@@ -11,7 +11,7 @@ KVR731_PACKAGES=(
   libhidapi-dev libudev-dev libxtst-dev
   p7zip-full dfu-util
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth time
+  xvfb xauth time ccache
 )
 
 kvr731_install_missing() {
@@ -33,4 +33,11 @@ kvr731_install_missing() {
   fi
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Compiler cache: rebuilds after a fresh clone or in a second work tree reuse earlier objects.
+kvr731_cmake_launcher() {
+  if command -v ccache >/dev/null 2>&1; then
+    echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+  fi
 }
