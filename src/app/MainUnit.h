@@ -17,6 +17,8 @@
 #include "app/StreamDecoder.h"
 #include "app/StreamingTypes.h"
 #include "link/LinkTypes.h"
+#include "settings/ExportHFile.h"
+#include "settings/SettingsFiles.h"
 #include "widgets/TvxListBox.h"
 
 #include <QMainWindow>
@@ -72,6 +74,12 @@ public:
     // Gives the tool setup window the updater found and binds it; run as soon as that
     // window exists, before any tool change can reach it.
     void BindToolSetup();
+    // Settings files ("Save Settings", "Apply Settings", the recent list, the start-up
+    // load) and "Export H File"; they exist while the Settings window does.
+    TSettingsFiles *SettingsFiles() const { return FSettingsFiles.get(); }
+    TExportHFile *ExportHFile() const { return FExportHFile.get(); }
+    // Applies demo settings file Index (5 is the wheel demo's); returns 1.
+    int LoadDemoSettings(int Index);
     // The "Simulator" menu, offered while a simulated tool is attached.
     void AddSimulatorMenu(std::function<void()> ShowPanel);
 
@@ -201,6 +209,7 @@ private:
     void BindController();
     void BindDecoder();
     void BindLiveDisplay();
+    void BindSettingsFiles(TMainSettingsHost &Host);
     void ApplyControl(TStreamControl Control, bool On);
     void ShowVersionControls(bool V11);
     void UpdateDisplay();
@@ -237,6 +246,8 @@ private:
     std::unique_ptr<TStreamingController> FStreaming;
     std::unique_ptr<TNamedPictures> FPictures;
     TMainSettingsHost *FSettingsHost = nullptr;
+    std::unique_ptr<TSettingsFiles> FSettingsFiles;
+    std::unique_ptr<TExportHFile> FExportHFile;
     std::unique_ptr<AppState> FAppState;
     TKeyCommands *FKeyCommands = nullptr;
     TCopyDataServer *FCopyDataServer = nullptr;

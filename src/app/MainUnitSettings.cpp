@@ -157,4 +157,5 @@ void TMainForm::BindSettingsHost(TMainSettingsHost &Host)
         Decoder.UpdateAllAfterATI = afterAti->isChecked();
         connect(afterAti, &QRadioButton::toggled, this, [this](bool On) { Decoder.UpdateAllAfterATI = On; });
     }
+    BindSettingsFiles(Host);
 }

@@ -160,10 +160,6 @@ QWidget *TSetupPage::BuildFiles()
     ClearRecentButton = Button(group, "ClearRecentButton", "Clear List");
     LoadSettingsButton->setEnabled(false);
     SaveSettingsButton->setEnabled(false);
-    // Choosing and clearing files is enabled by the settings-file handling when it
-    // takes over these buttons.
-    SettingsFileButton->setEnabled(false);
-    ClearRecentButton->setEnabled(false);
     LoadSettingsCheck = Check(group, "LoadSettingsCheck", "Load settings on start up");
     LoadSettingsCheck->hide();
     SettingsFileEdit = new QLineEdit(group);

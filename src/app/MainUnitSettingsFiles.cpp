@@ -1,0 +1,96 @@
+// The main window's part in settings files and the header export: the file applied by
+// "Apply Settings" and the start-up load, the demo files, "File" > "Export H File", and
+// the packet handler's start-up load.
+
+#include "app/MainUnit.h"
+
+#include "app/BarGraph.h"
+#include "app/LiveDisplay.h"
+#include "app/MainSettingsHost.h"
+#include "app/NamedPictures.h"
+#include "app/StreamingController.h"
+#include "dialogs/StartupUnit.h"
+#include "settings/ExportHFile.h"
+#include "settings/SettingsFiles.h"
+#include "settings/SettingsForm.h"
+#include "settings/SetupPage.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+void TMainForm::BindSettingsFiles(TMainSettingsHost &Host)
+{
+    TSettingsForm *form = Host.Form();
+    if (!form)
+        return;
+    FSettingsFiles = std::make_unique<TSettingsFiles>(*form, Host, IniFilePath);
+    FExportHFile = std::make_unique<TExportHFile>(*form, Host);
+    // Both work on the Settings window, which goes before the main window.
+    connect(form, &QObject::destroyed, this, [this] {
+        FSettingsFiles.reset();
+        FExportHFile.reset();
+    });
+
+    const auto channels = [this] {
+        std::array<bool, 6> ticked{};
+        for (size_t n = 0; n < ticked.size(); ++n)
+            ticked[n] = FCHChecks[n]->isChecked();
+        return ticked;
+    };
+    TSettingsFiles &f = *FSettingsFiles;
+    f.IsStreaming = [this] { return Streaming->FIsStreaming; };
+    f.OnStopStreaming = [this] { return Streaming->StopStreaming(); };
+    f.OnRestartStreaming = [this] { return Streaming->RestartStreaming(); };
+    f.OnGetChannels = channels;
+    f.OnSetChannels = [this](const std::array<bool, 6> &Channels) {
+        for (size_t n = 0; n < Channels.size(); ++n)
+            FCHChecks[n]->setChecked(Channels[n]);
+    };
+    f.OnWriteActiveChannels = [this] { LiveDisplay->CH0CheckClick(); };
+    f.OnBuildStreamSetup = [this] { Fire(Streaming->OnBuildStreamSetup); };
+    f.OnCustomLoad = [this](bool Begin) {
+        if (!Begin) {
+            LiveDisplay->ClearGraphBackImage();
+            return;
+        }
+        LiveDisplay->BarGraph->ClearSeries();
+        LiveDisplay->SetGraphBackImage(FPictures->Picture(QStringLiteral("WaitText")));
+        // The file applied now replaces the start-up actions still waiting for an idle chip.
+        Decoder.FReadDevice = false;
+        Decoder.FLoadSettings = false;
+    };
+    f.OnSettingsATIMessage = [this] { Decoder.FSettingsATIMessage = true; };
+    f.OnStartupNote = [](bool Show) {
+        if (StartupForm)
+            StartupForm->NoteLabel()->setVisible(Show);
+    };
+
+    TSetupPage &page = *form->SetupPage;
+    connect(page.SaveSettingsButton, &QPushButton::clicked, this, [this] { FSettingsFiles->SaveSettingsButtonClick(); });
+    connect(page.LoadSettingsButton, &QPushButton::clicked, this, [this] { FSettingsFiles->LoadSettingsButtonClick(); });
+    connect(page.SettingsFileButton, &QPushButton::clicked, this, [this] { FSettingsFiles->SettingsFileButtonClick(); });
+    connect(page.SettingsFileCombo, &QComboBox::activated, this, [this] { FSettingsFiles->SettingsFileComboSelect(); });
+    connect(page.ClearRecentButton, &QPushButton::clicked, this, [this] { FSettingsFiles->ClearRecentButtonClick(); });
+    // Ticked or unticked by code too, as when a cancelled file choice unticks it.
+    connect(page.LoadSettingsCheck, &QCheckBox::toggled, this, [this] { FSettingsFiles->LoadSettingsCheckClick(); });
+
+    FExportHFile->OnGetChannels = channels;
+    connect(ExportHFile1, &QAction::triggered, this, [this] { FExportHFile->ExportHClick(); });
+
+    Decoder.OnLoadSettings = [this] {
+        if (FSettingsFiles)
+            FSettingsFiles->LoadSettings();
+    };
+    Decoder.OnCheckApplySettings = [this] {
+        if (FSettingsFiles)
+            FSettingsFiles->CheckApplySettings();
+    };
+}
+
+int TMainForm::LoadDemoSettings(int Index)
+{
+    return FSettingsFiles ? FSettingsFiles->LoadDemoSettings(Index) : 1;
+}
