@@ -165,13 +165,16 @@ void TSettingsFiles::Apply(const TSettingsFileData &d)
     FHost.SetLoadingSettings(false);
 }
 
-// Writes the loaded blocks; returns those the chip did not take.
+// The stream runs the new list from here; every block write stops it around itself, so
+// that the writes are made with the stream stopped as the rest of the load was.
 std::vector<TSettingsBlock> TSettingsFiles::WriteToChip()
 {
     if (OnBuildStreamSetup)
         OnBuildStreamSetup();
     if (OnWriteActiveChannels)
         OnWriteActiveChannels();
+    if (OnRestartStreaming)
+        OnRestartStreaming();
     const bool sar = FForm.PxsGlobalPage->SarPxsRadio->ItemIndex() == kSarEnabledItem;
     std::vector<TSettingsBlock> failed;
     for (TSettingsBlock block : {TSettingsBlock::sbDevice, TSettingsBlock::sbPxsSetup,
@@ -180,8 +183,6 @@ std::vector<TSettingsBlock> TSettingsFiles::WriteToChip()
         if (!FHost.WriteBlock(BlockWrites::For(FForm.Model(), block, FHost.KVR731_V11())))
             failed.push_back(block);
     FForm.LinkEngToCh();
-    if (OnRestartStreaming)
-        OnRestartStreaming();
     return failed;
 }
 
