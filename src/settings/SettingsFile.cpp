@@ -46,26 +46,16 @@ namespace SettingsFile {
 bool ParseHex(const QString &text, int32_t &value)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty())
+    // Leading zeros do not count against the eight digits of 32 bits.
+    qsizetype zeros = 0;
+    while (zeros + 1 < t.size() && t[zeros] == QLatin1Char('0'))
+        ++zeros;
+    try {
+        value = Tolvex::HexTextToInt(t.mid(zeros));
+        return true;
+    } catch (const Tolvex::EConvertError &) {
         return false;
-    uint64_t v = 0;
-    for (QChar c : t) {
-        const char16_t u = c.unicode();
-        int digit;
-        if (u >= '0' && u <= '9')
-            digit = u - '0';
-        else if (u >= 'a' && u <= 'f')
-            digit = u - 'a' + 10;
-        else if (u >= 'A' && u <= 'F')
-            digit = u - 'A' + 10;
-        else
-            return false;
-        v = v * 16 + uint64_t(digit);
-        if (v > 0xFFFFFFFFu)
-            return false;
     }
-    value = int32_t(uint32_t(v));
-    return true;
 }
 
 bool Save(const QString &path, const TSettingsFileData &data)

@@ -82,7 +82,7 @@ TEST_F(SettingsFileTest, SavingOverAFileKeepsWhatElseItHolds)
 TEST_F(SettingsFileTest, MissingKeysTakeTheirDefaultsAndValuesAreReadGenerously)
 {
     // A file as a person or another program may write it.
-    Write("[ic]\nDevice=KVR731\n[pxsui]\nsetting0=7\nSetting1=0000000A\nSetting2= 1f \n"
+    Write("[ic]\nDevice=KVR731\n[pxsui]\nsetting0=7\nSetting1=000000000A\nSetting2= 1f \n"
           "[Other]\nDeltaOnly=TRUE\n[Streaming]\nCS=false\nLT=0\n");
     TSettingsFileData d;
     d.Hall[3] = 0x55;
