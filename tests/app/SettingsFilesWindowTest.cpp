@@ -14,6 +14,7 @@
 #include "settings/TimingPage.h"
 #include "settings/NumberEdit.h"
 #include "dialogs/StartupUnit.h"
+#include "platform/ProgramFolders.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -332,7 +333,7 @@ TEST_F(SettingsFilesWindowTest, TheWheelDemoFileComesFromTheDataFolder)
     EXPECT_EQ(MainForm->LoadDemoSettings(TSettingsFiles::WheelDemoIndex), 1);
     EXPECT_TRUE(Messages().contains("Settings loaded successfully"));
     EXPECT_EQ(Reg(0x71), 0x93);  // Hall wheel on: AC filter, divider 1/4, full ATI
-    EXPECT_EQ(Reg(0x79), 0x80);
+    EXPECT_EQ(Reg(0x79), 0x7F);
     EXPECT_EQ(Reg(0x7A), 0xDD);
     EXPECT_FALSE(Page().LtaCheck->isChecked());
     EXPECT_TRUE(Page().CountSamplesCheck->isChecked());
@@ -378,4 +379,33 @@ TEST_F(SettingsFilesWindowTest, ExportHFileOffersToApplyThenWritesTheHeader)
     EXPECT_FALSE(MainForm->ExportHFile1->isEnabled());
     EXPECT_FALSE(Page().SaveSettingsButton->isEnabled());
     EXPECT_FALSE(Page().LoadSettingsButton->isEnabled());
+}
+
+// Every shipped demo file is a configuration the window can show as it is: after the load
+// the controls pack to exactly the file's register values, and the chip holds them.
+TEST_F(SettingsFilesWindowTest, EveryDemoFileIsAConfigurationTheWindowHoldsAsItIs)
+{
+    StartStreaming();
+    for (int index = 0; index < TSettingsFiles::DemoFileCount; ++index) {
+        SCOPED_TRACE(TSettingsFiles::DemoFileName(index).toStdString());
+        TSettingsFileData file;
+        ASSERT_EQ(SettingsFile::Load(QDir(Platform::ProgramDataFolder()).filePath(TSettingsFiles::DemoFileName(index)), file),
+                  TSettingsFileResult::sfOk);
+        MainForm->MessageBox->clear();
+        MainForm->LoadDemoSettings(index);
+        ASSERT_TRUE(Messages().contains("Settings loaded successfully"));
+        const TSettingsModel &m = SettingsForm->Model();
+        EXPECT_EQ(m.FPXSSetupValues, file.PXSSetup);
+        EXPECT_EQ(m.FPxsUIValues, file.PXSUi);
+        EXPECT_EQ(m.FHallSetValues, file.Hall);
+        EXPECT_EQ(m.FDeviceSetValues, file.DevSetup);
+        EXPECT_EQ(m.FTimValues, file.RRT);
+        for (size_t i = 0; i < file.PXSSetup.size(); ++i)
+            EXPECT_EQ(Reg(uint8_t(0x40 + i)), file.PXSSetup[i]) << i;
+        for (size_t i = 0; i < file.Hall.size(); ++i)
+            EXPECT_EQ(Reg(uint8_t(0x70 + i)), file.Hall[i]) << i;
+        for (size_t n = 0; n < file.Channels.size(); ++n)
+            EXPECT_EQ((Reg(0xD1) >> n) & 1, file.Channels[n] ? 1 : 0) << n;
+        EXPECT_FALSE(SettingsForm->SettingsChanged());
+    }
 }
