@@ -15,7 +15,7 @@ namespace {
 
 QByteArray Fixture(const char *name)
 {
-    QFile f(QDir(qEnvironmentVariable("KVR731_FIXTURES")).filePath(QStringLiteral("settings/") + name));
+    QFile f(QDir(QStringLiteral(KVR731_FIXTURES_DIR)).filePath(QStringLiteral("settings/") + name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return f.readAll();
 }
