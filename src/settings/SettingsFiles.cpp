@@ -28,12 +28,6 @@ constexpr const char *kDemoFiles[TSettingsFiles::DemoFileCount] = {
 constexpr int kSarEnabledItem = 1;  // "SAR / PXS": "SAR Enabled  -  (PXS Disabled)"
 constexpr int kLoadSettleMs = 500;  // the chip settles after a load before the stream is used
 
-// The blocks the chip holds, and the three the program only keeps.
-constexpr TSettingsBlock kRegisterBlocks[] = {TSettingsBlock::sbPxsSetup, TSettingsBlock::sbPxsUI,
-                                              TSettingsBlock::sbSarUI,    TSettingsBlock::sbHall,
-                                              TSettingsBlock::sbTiming,   TSettingsBlock::sbDevice};
-constexpr TSettingsBlock kKeptBlocks[] = {TSettingsBlock::sbAls, TSettingsBlock::sbAcIR, TSettingsBlock::sbThr};
-
 QString RecentKey(int index)
 {
     return QStringLiteral("Recent%1").arg(index);
