@@ -69,9 +69,13 @@ bool TWebThread::Fetch(const TSink &Sink)
     if (FAborted)
         reply->abort();
     bool stopped = false;
+    // The body of an error answer is no part of the download (nor of its progress).
+    auto errorAnswer = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 300; };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        if (stopped)
+        if (stopped || errorAnswer()) {
+            reply->skip(reply->bytesAvailable());
             return;
+        }
         if (!Sink(*reply, reply->readAll())) {
             stopped = true;
             reply->abort();
@@ -82,7 +86,7 @@ bool TWebThread::Fetch(const TSink &Sink)
     if (!reply->isFinished())
         loop.exec();
     // Whatever arrived with the end of the transfer.
-    if (!stopped && reply->bytesAvailable() > 0 && !Sink(*reply, reply->readAll()))
+    if (!stopped && !errorAnswer() && reply->bytesAvailable() > 0 && !Sink(*reply, reply->readAll()))
         stopped = true;
     const bool ok = !stopped && reply->error() == QNetworkReply::NoError;
     if (!ok && ErrorText.isEmpty())

@@ -364,6 +364,7 @@ TEST_F(UpdateDialog, TransferFailureGoesToTheMessageList)
     own->ItemButton->click();
     ASSERT_TRUE(WaitIdle(own));
     EXPECT_TRUE(own->ItemError);
+    EXPECT_EQ(own->ItemProgress, 0); // the error page is no progress
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith("error: Error downloading Tolvex KVR731: ")) << Messages[0].toStdString();
     EXPECT_TRUE(Prompts.Messages().isEmpty());
