@@ -81,36 +81,35 @@ void TUpdaterClass::StartAllDownloads()
             item->ItemButton->click(); // a completed row's button is disabled and stays so
 }
 
-bool TUpdaterClass::CheckAvailableDownload() const
+namespace {
+template <typename P>
+bool AnyItem(const TUpdaterClass &Updater, P Test)
 {
-    for (TUpdateItemClass *item : Items())
-        if (!item->FInstallOnly && !item->Completed())
+    for (TUpdateItemClass *item : Updater.Items())
+        if (Test(*item))
             return true;
     return false;
+}
+} // namespace
+
+bool TUpdaterClass::CheckAvailableDownload() const
+{
+    return AnyItem(*this, [](const TUpdateItemClass &i) { return !i.FInstallOnly && !i.Completed(); });
 }
 
 bool TUpdaterClass::CheckIsItemsBusy() const
 {
-    for (TUpdateItemClass *item : Items())
-        if (item->FDownloading)
-            return true;
-    return false;
+    return AnyItem(*this, [](const TUpdateItemClass &i) { return i.FDownloading; });
 }
 
 bool TUpdaterClass::CheckIsItemsError() const
 {
-    for (TUpdateItemClass *item : Items())
-        if (item->ItemError)
-            return true;
-    return false;
+    return AnyItem(*this, [](const TUpdateItemClass &i) { return i.ItemError; });
 }
 
 bool TUpdaterClass::CheckIsMainGUI() const
 {
-    for (TUpdateItemClass *item : Items())
-        if (item->FMainGui)
-            return true;
-    return false;
+    return AnyItem(*this, [](const TUpdateItemClass &i) { return i.FMainGui; });
 }
 
 void TUpdaterClass::ClearItemsError()
