@@ -142,7 +142,8 @@ void TWebThread::ReportProgress(int Value)
 
 void TWebThread::Download()
 {
-    CancelDownload = false;
+    // CancelDownload starts false with the worker; a cancel pressed before this thread
+    // ran must not be forgotten.
     const TLocalUpdates local(FSettings.LocalDataPath);
     const QString folder = local.DownloadFolder(FRegName);
     if (folder.isEmpty() || !QDir().mkpath(folder))
