@@ -291,6 +291,37 @@ TEST_F(UpdateDialog, TwoDownloadsAverageOnTheLauncher)
     EXPECT_EQ(Taskbar->State, TTaskbarState::Error);
 }
 
+TEST_F(UpdateDialog, InstallOnlyRowsOnTheLauncher)
+{
+    UpdateFixture::Installed("Tolvex_DfuWriter", "V1.0.0.0");
+    Downloaded("Tolvex_DfuWriter", "V2.0.0.0", "/x/dfuwriter.run");
+    Server.Set(ListPath(), {200, List({Record("Tolvex_KVR731", "Tolvex KVR731", "V1.0.3.0", Url("/k.zip")),
+                                       Record("Tolvex_DfuWriter", "Tolvex DfuWriter", "V2.0.0.0", Url("/d.zip"))})});
+    // Only another program's installer is waiting and only this program's updates are
+    // wanted at start: the launcher stays quiet.
+    AutomaticCheck();
+    EXPECT_FALSE(Dialog.isVisible());
+    EXPECT_EQ(Taskbar->State, TTaskbarState::NoProgress);
+    EXPECT_FALSE(Updates->DownloadCompleteTimer->isActive());
+
+    // Wanted: a moment of busy launcher, then (what the timer does) a full bar.
+    Updates.reset();
+    auto *taskbar = new FakeTaskbar;
+    Updates = std::make_unique<TWebUpdates>(Dialog, std::unique_ptr<Platform::ITaskbarProgress>(taskbar));
+    Dialog.OnlyMainCheck->setChecked(false);
+    AutomaticCheck();
+    EXPECT_TRUE(Dialog.isVisible());
+    EXPECT_EQ(taskbar->State, TTaskbarState::Indeterminate);
+    EXPECT_EQ(Updates->TaskBarState, 1);
+    EXPECT_TRUE(Updates->DownloadCompleteTimer->isActive());
+    Updates->UpdatesItemsProgess();
+    EXPECT_EQ(taskbar->State, TTaskbarState::Normal);
+    EXPECT_EQ(taskbar->Value, 100u);
+    Dialog.close();
+    EXPECT_EQ(taskbar->State, TTaskbarState::NoProgress);
+    EXPECT_FALSE(Updates->DownloadCompleteTimer->isActive());
+}
+
 TEST_F(UpdateDialog, OwnInstallWaitsForOtherDownloads)
 {
     UpdateFixture::Installed("Tolvex_KVR731", "V1.0.2.18");
