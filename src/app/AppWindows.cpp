@@ -5,7 +5,7 @@
 #include "app/StreamingController.h"
 #include "app/ScopeUnit.h"
 #include "app/SettingsUnit.h"
-#include "app/WebUpdaterUnit.h"
+#include "update/WebUpdaterUnit.h"
 #include "app/WheelUnit.h"
 #include "dialogs/AboutDialogUnit.h"
 #include "dialogs/HintTipsUnit.h"

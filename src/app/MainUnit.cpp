@@ -8,7 +8,8 @@
 #include "app/ScopeUnit.h"
 #include "app/SettingsUnit.h"
 #include "app/StreamingController.h"
-#include "app/WebUpdaterUnit.h"
+#include "update/WebUpdaterUnit.h"
+#include "update/WebUpdates.h"
 #include "core/Tolvex.h"
 #include "dialogs/AboutDialogUnit.h"
 #include "dialogs/HintTipsUnit.h"
@@ -156,6 +157,7 @@ void TMainForm::FormActivate()
         ApplyValues(values);
         if (result == AppState::TLoadResult::Failed)
             MessageBox->TvxAddItem(QString::fromLatin1(AppState::LoadErrorText), aError);
+        StartWebUpdates();
     }
     UpdateAboutTexts();
 }
@@ -204,7 +206,7 @@ void TMainForm::UpdateAboutTexts()
 
 bool TMainForm::FormCloseQuery()
 {
-    return true;
+    return !WebUpdates || WebUpdates->FormCloseQuery();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -230,6 +232,8 @@ void TMainForm::FormClose()
     }
     if (Streaming->FEventMode)
         TolvexHidTool1->EventMode(false);
+    if (WebUpdates)
+        WebUpdates->FormClose();
     const QRect geometry(pos(), size());
     FAppState->Save(geometry, isMaximized(), CurrentValues()); // a failure here is not worth a message
 }

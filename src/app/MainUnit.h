@@ -46,6 +46,7 @@ class TTolvexDevList;
 class TTolvexHidTool;
 namespace Hid { class IDispatcher; class IHidController; }
 class TToolTipManager;
+class TWebUpdates;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -114,6 +115,12 @@ public:
     void KeyF2();
     void KeyF3();
     void KeyBothShift();
+
+    // Software updates: the manual check (Help menu, About box) and "Updates Available".
+    void CheckForUpdates();
+    void UpdatesAvailable1Click();
+    // The update checker and its hooks; created on the first activation.
+    TWebUpdates *WebUpdates = nullptr;
 
     TKeyCommands *KeyCommands() const { return FKeyCommands; }
     TToolTipManager *ToolTipManager1 = nullptr;
@@ -238,6 +245,7 @@ private:
     void ShowAndRestore(QWidget *window);
     void LocateFirmwareUpdater();
     void UpdateAboutTexts();
+    void StartWebUpdates();
     void CreateLink();
     void CreateHoverHints();
     bool eventFilter(QObject *watched, QEvent *event) override;

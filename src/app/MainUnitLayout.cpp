@@ -101,7 +101,8 @@ void TMainForm::CreateMenu()
     });
     CheckForUpdates1 = help->addAction(QStringLiteral("Check for updates"));
     CheckForUpdates1->setObjectName(QStringLiteral("CheckForUpdates1"));
-    CheckForUpdates1->setEnabled(false); // the update checker comes with the update work
+    CheckForUpdates1->setEnabled(false); // until the update checker exists
+    connect(CheckForUpdates1, &QAction::triggered, this, &TMainForm::CheckForUpdates);
     help->addSeparator();
     About1 = help->addAction(QStringLiteral("About"));
     About1->setObjectName(QStringLiteral("About1"));
@@ -113,6 +114,7 @@ void TMainForm::CreateMenu()
     UpdatesAvailable1 = bar->addAction(QStringLiteral("Updates Available"));
     UpdatesAvailable1->setObjectName(QStringLiteral("UpdatesAvailable1"));
     UpdatesAvailable1->setVisible(false);
+    connect(UpdatesAvailable1, &QAction::triggered, this, &TMainForm::UpdatesAvailable1Click);
 }
 
 void TMainForm::CreateLeftColumn(QWidget *parent)
