@@ -55,6 +55,7 @@ void TMainForm::CreateStreaming()
     BindController();
     BindDecoder();
     BindLiveDisplay();
+    CreateCalibrationControls();
     KVR562Device1->OnStreaming = [this](uint16_t Size, uint8_t HIDToolID, const uint8_t *Data) {
         KVR562Device1Streaming(Size, HIDToolID, Data);
     };
@@ -171,9 +172,21 @@ void TMainForm::ApplyControl(TStreamControl Control, bool On)
         else
             LiveDisplay->StopBarTimer();
         break;
+    case TStreamControl::scCalibrationButton:
+        CalButton->setEnabled(On);
+        break;
+    case TStreamControl::scSaveCalibration:
+        SaveCalButton->setEnabled(On);
+        break;
+    case TStreamControl::scCalibrationPanel:
+        CalPanel->setVisible(On);
+        break;
+    case TStreamControl::scCalibrationProgress:
+        CalProgressBar->setVisible(On);
+        break;
     default:
-        // The Settings window's controls; the calibration, demo, wheel and scope controls
-        // follow with their windows.
+        // The Settings window's controls; the demo, wheel and scope controls follow with
+        // their windows.
         Fire(FSettingsSide.OnControl, Control, On);
         break;
     }
