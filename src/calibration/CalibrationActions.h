@@ -25,7 +25,7 @@ public:
     static constexpr const char *LoadedText = "Calibration data loaded";
     static constexpr const char *LoadFailedText = "Calibration data load failed";
     static constexpr const char *InvalidValueText = "Invalid value entered!";
-    static constexpr const char *MaxCountsZeroText = "Max Counts must be greater than 0 to calculate the table values!";
+    static constexpr const char *MaxCountsZeroText = "Max Counts is 0: table values not calculated!";
 
     TCalibrationActions(TWheelCalibration &Calibration, ICalibrationView &View);
 

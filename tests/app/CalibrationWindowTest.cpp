@@ -123,7 +123,7 @@ TEST_P(PhaseDelays, CalibrationOnTheMainWindowRecoversThePhaseAndWritesItToTheCh
 
     // The ia estimate from this run's maxima; Max Counts is 0 until a calibration is loaded.
     EXPECT_NEAR(otp->IaLeftEdit->text().toDouble(), Tool().Chip().Wheel().BiasCurrent(), 0.2);
-    EXPECT_TRUE(Messages().contains("Max Counts must be greater than 0 to calculate the table values!"));
+    EXPECT_TRUE(Messages().contains("Max Counts is 0: table values not calculated!"));
 
     const double worst = WorstAngleError();
     std::printf("phase %.0f: worst angle error %.2f\n", phase, worst);

@@ -201,7 +201,7 @@ TEST_F(ActionsTest, TrimValueShowsTheTableAndASuccessfulRunEstimatesIa)
     EXPECT_NEAR(ia, 2.6, 0.1);
     EXPECT_EQ(View.IaLeft, View.IaRight) << "one value unless the magnet is misaligned";
     EXPECT_EQ(View.IaLeft, QString::number(std::round(ia * 100) / 100, 'g', 15)) << "two decimals at most";
-    EXPECT_TRUE(View.Messages.contains(QStringLiteral("E:Max Counts must be greater than 0 to calculate the table values!")))
+    EXPECT_TRUE(View.Messages.contains(QStringLiteral("E:Max Counts is 0: table values not calculated!")))
         << "Max Counts is 0 until a calibration is loaded";
 
     View.Max = 1500;
@@ -237,7 +237,7 @@ TEST_F(ActionsTest, TableInputsThatCannotBeCalculatedChangeNothing)
     };
     const Case cases[] = {
         {"abc", 1500, "E:'abc' is not a valid floating point value"},
-        {"2.6", 0, "E:Max Counts must be greater than 0 to calculate the table values!"},
+        {"2.6", 0, "E:Max Counts is 0: table values not calculated!"},
     };
     for (const Case &c : cases) {
         View.Messages.clear();
