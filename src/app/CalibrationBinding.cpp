@@ -13,6 +13,7 @@
 #include "settings/SetupPage.h"
 #include "widgets/IPrompts.h"
 #include "widgets/TvxRadioGroup.h"
+#include "widgets/WidgetColours.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -22,13 +23,6 @@
 #include <QPushButton>
 
 namespace {
-
-void PaintText(QWidget *w, const QColor &Colour)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, Colour);
-    w->setPalette(pal);
-}
 
 // The chip's indirect register access: internal address to 0xF0, data at 0xF1.
 constexpr uint8_t kIndirectAddress = 0xF0;
@@ -129,7 +123,7 @@ void TCalibrationBinding::StepProgress()
 void TCalibrationBinding::SetStatusLabel(const QString &Text, const QColor &Colour, bool Show)
 {
     FMain.CalStatusLabel->setText(Text);
-    PaintText(FMain.CalStatusLabel, Colour);
+    PaintColours(FMain.CalStatusLabel, Colour);
     if (Show)
         FMain.CalStatusLabel->show();
 }
@@ -181,7 +175,7 @@ void TCalibrationBinding::SetTableRowRed(int Row, bool Red)
         return;
     const size_t i = size_t(Row - 1);
     for (QLabel *l : {f->OtpPage->TrimLabels[i], f->OtpPage->LeftLabels[i], f->OtpPage->RightLabels[i]})
-        PaintText(l, Red ? QColor(255, 0, 0) : QColor(0, 0, 0));
+        PaintColours(l, Red ? QColor(255, 0, 0) : QColor(0, 0, 0));
 }
 
 void TCalibrationBinding::SetTableRow(int Row, int LeftTarget, int RightTarget)

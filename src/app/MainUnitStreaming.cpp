@@ -17,6 +17,7 @@
 #include "link/ui/CtSetupUnit.h"
 #include "link/ui/EasyShowSendUnit.h"
 #include "widgets/IPrompts.h"
+#include "widgets/WidgetColours.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,15 +34,7 @@ TMainForm::TControllerFactory TMainForm::ControllerFactory;
 
 namespace {
 
-void PaintLabel(QWidget *w, const QColor &text, const QColor &background)
-{
-    w->setAutoFillBackground(background.isValid());
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, text);
-    if (background.isValid())
-        pal.setColor(QPalette::Window, background);
-    w->setPalette(pal);
-}
+constexpr auto PaintLabel = PaintColours;
 
 } // namespace
 

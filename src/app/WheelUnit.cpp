@@ -1,5 +1,7 @@
 #include "app/WheelUnit.h"
 
+#include "widgets/WidgetColours.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,16 +14,6 @@
 TWheelForm *WheelForm = nullptr;
 
 namespace {
-
-void Paint(QWidget *w, const QColor &text, const QColor &background = QColor())
-{
-    w->setAutoFillBackground(background.isValid());
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, text);
-    if (background.isValid())
-        pal.setColor(QPalette::Window, background);
-    w->setPalette(pal);
-}
 
 QPushButton *Button(QWidget *parent, const char *name, const QString &caption, const QString &hint = {})
 {
@@ -110,11 +102,11 @@ TWheelForm::TWheelForm(QWidget *parent) : QWidget(parent, Qt::Window)
 
 void TWheelForm::SetLockIndicator(bool Locked)
 {
-    Paint(Label4, Qt::black, Locked ? QColor(255, 0, 0) : QColor(240, 240, 240));
+    PaintColours(Label4, Qt::black, Locked ? QColor(255, 0, 0) : QColor(240, 240, 240));
 }
 
 void TWheelForm::SetStatus(const QString &Text, const QColor &Colour)
 {
     StatusLabel->setText(Text);
-    Paint(StatusLabel, Colour);
+    PaintColours(StatusLabel, Colour);
 }
