@@ -1,7 +1,8 @@
 // The program with its simulated tool during and after a wheel calibration: presses
 // Start, turns the simulated wheel, presses "Calibration" and grabs the main window while
 // the calibration runs and once it has completed, then the Settings window's calibration
-// table (a visual check, not a test). Usage: kvr731-calibration-shots <out-prefix>
+// table (a visual check, not a test). The calibration is saved at the end, so a second
+// run shows it loaded again after Start. Usage: kvr731-calibration-shots <out-prefix>
 
 #include "app/AppWindows.h"
 #include "app/MainUnit.h"
@@ -40,12 +41,15 @@ int main(int argc, char *argv[])
     QTimer::singleShot(500, &main, [&] {
         main.StartButton->click();
         tool.Chip().Wheel().SetSpeed(120.0);
-        QTimer::singleShot(300, &main, [&] {
+        // After the start-up read and the stored calibration's load (a second later).
+        QTimer::singleShot(2500, &main, [&] {
             main.CalButton->click();
             QTimer::singleShot(1500, &main, [&] {
                 main.grab().save(out + QStringLiteral("-during.png"));
                 QTimer::singleShot(6000, &main, [&] {
                     main.grab().save(out + QStringLiteral("-after.png"));
+                    // A second run of this program loads it again a second after Start.
+                    main.SaveCalButton->click();
                     SettingsForm->show();
                     SettingsForm->NavButtonClick(13);
                     QTimer::singleShot(500, &main, [&] {

@@ -12,6 +12,7 @@
 #include "settings/HallPage.h"
 #include "settings/NumberEdit.h"
 #include "settings/OtpPage.h"
+#include "settings/SetupPage.h"
 #include "widgets/TvxRadioGroup.h"
 
 #include <QGroupBox>
@@ -220,6 +221,41 @@ TEST_F(CalibrationWindowTest, StopDisablesCalibrationAndAnUntrimmedChipHidesTheT
     Click(MainForm->StartButton);  // Stop
     EXPECT_FALSE(MainForm->CalButton->isEnabled());
     EXPECT_FALSE(MainForm->SaveCalButton->isEnabled());
+}
+
+TEST_F(CalibrationWindowTest, GenerateBinaryFileWritesTheChipsRegistersToTheDataFolder)
+{
+    StartStreaming(30.0);
+    const QString path = CalibrationStorage::BinaryFilePath();
+    QFile::remove(path);
+    SettingsForm->SetupPage->GenerateBinaryButton->click();  // hidden, as designed
+    EXPECT_EQ(Messages().last(), "Binary file written: " + path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 33);
+    uint8_t sum = 0;
+    for (int i = 0; i < 32; ++i)
+        sum ^= uint8_t(bytes[i]);
+    EXPECT_EQ(uint8_t(bytes[32]), sum);
+    EXPECT_EQ(uint8_t(bytes[0]), Reg(0x40));
+    EXPECT_EQ(uint8_t(bytes[15 + 9]), Reg(0x79));
+    EXPECT_EQ(uint8_t(bytes[31]), Reg(0xD8));
+    EXPECT_TRUE(Tool().IsLongStreaming()) << "the stream runs again after the reads";
+    file.close();
+    QFile::remove(path);
+
+    // The first register read fails (the command after the stream stop): nothing is written.
+    bool armed = true;
+    MainForm->TolvexHidTool1->OnSendCommands = [&](const TTvxByteArray &) {
+        if (std::exchange(armed, false))
+            Tool().FailNextCommand(0x1201);
+    };
+    SettingsForm->SetupPage->GenerateBinaryButton->click();
+    MainForm->TolvexHidTool1->OnSendCommands = nullptr;
+    EXPECT_TRUE(Messages().last().startsWith("Binary file not written: Could not read registers 40 to 49"))
+        << Messages().last().toStdString();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 } // namespace
