@@ -72,7 +72,6 @@ private:
 
     TMainForm &FMain;
     TWheelForm *FWheel = nullptr;
-    TSettingsForm *FSettings = nullptr;
     // Buffer of the chip exchanges made here; kept so none allocates.
     TTvxByteArray FData{};
 };
