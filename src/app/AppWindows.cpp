@@ -48,6 +48,7 @@ TAppWindows::TAppWindows()
     MainForm->BindToolSetup();
     Create(FWebUpdaterDialog, WebUpdaterDialog);
     Create(FWheelForm, WheelForm);
+    MainForm->BindWheelForm(*WheelForm);
 }
 
 template <typename T>

@@ -1,5 +1,6 @@
 #include "app/MainUnit.h"
 
+#include "app/CalibrationBinding.h"
 #include "app/CopyDataServer.h"
 #include "app/HoverHints.h"
 #include "app/NamedPictures.h"

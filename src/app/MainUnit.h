@@ -32,9 +32,11 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class TBarGraph;
+class TCalibrationBinding;
 class TCopyDataServer;
 class TNamedPictures;
 class TKeyCommands;
@@ -44,6 +46,7 @@ class TMainSettingsHost;
 class TStreamingController;
 class TTolvexDevList;
 class TTolvexHidTool;
+class TWheelForm;
 namespace Hid { class IDispatcher; class IHidController; }
 class TToolTipManager;
 class TWebUpdates;
@@ -81,6 +84,13 @@ public:
     TExportHFile *ExportHFile() const { return FExportHFile.get(); }
     // Applies demo settings file Index (5 is the wheel demo's); returns 1.
     int LoadDemoSettings(int Index);
+    // The wheel demo window exists (the last window made): the calibration binds to it
+    // and to the Settings window.
+    void BindWheelForm(TWheelForm &Wheel);
+    // The wheel calibration with its actions, bound to this window's controls.
+    TCalibrationBinding *Calibration() const { return FCalibration.get(); }
+    // Switches one of the controls the streaming controller names.
+    void SetControl(TStreamControl Control, bool On) { ApplyControl(Control, On); }
     // The "Simulator" menu, offered while a simulated tool is attached.
     void AddSimulatorMenu(std::function<void()> ShowPanel);
 
@@ -173,6 +183,12 @@ public:
     QLabel *IntervalCaption = nullptr;
     QLabel *IntervalLabel = nullptr;
     QLabel *Image1 = nullptr;
+    // Wheel calibration: the buttons, the banner over the wheel view, progress and status.
+    QPushButton *CalButton = nullptr;
+    QPushButton *SaveCalButton = nullptr;
+    QLabel *CalPanel = nullptr;
+    QProgressBar *CalProgressBar = nullptr;
+    QLabel *CalStatusLabel = nullptr;
 
     // Main menu.
     QAction *ExportHFile1 = nullptr;
@@ -217,6 +233,7 @@ private:
     void BindDecoder();
     void BindLiveDisplay();
     void BindSettingsFiles(TMainSettingsHost &Host);
+    void CreateCalibrationControls();
     void ApplyControl(TStreamControl Control, bool On);
     void ShowVersionControls(bool V11);
     void UpdateDisplay();
@@ -253,6 +270,7 @@ private:
     std::unique_ptr<Hid::IDispatcher> FDispatcher;
     std::unique_ptr<TStreamingController> FStreaming;
     std::unique_ptr<TNamedPictures> FPictures;
+    std::unique_ptr<TCalibrationBinding> FCalibration;
     TMainSettingsHost *FSettingsHost = nullptr;
     std::unique_ptr<TSettingsFiles> FSettingsFiles;
     std::unique_ptr<TExportHFile> FExportHFile;

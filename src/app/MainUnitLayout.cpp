@@ -9,6 +9,7 @@
 #include "app/LiveDisplay.h"
 #include "dialogs/AboutDialogUnit.h"
 #include "dialogs/HintTipsUnit.h"
+#include "widgets/WidgetColours.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,15 +42,7 @@ void SetBold(QWidget *w, bool bold = true)
     w->setFont(f);
 }
 
-void SetColors(QWidget *w, const QColor &text, const QColor &background)
-{
-    w->setAutoFillBackground(background.isValid());
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, text);
-    if (background.isValid())
-        pal.setColor(QPalette::Window, background);
-    w->setPalette(pal);
-}
+constexpr auto SetColors = PaintColours;
 
 const QColor LightGrey(240, 240, 240);
 } // namespace

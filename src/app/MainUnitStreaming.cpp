@@ -17,6 +17,7 @@
 #include "link/ui/CtSetupUnit.h"
 #include "link/ui/EasyShowSendUnit.h"
 #include "widgets/IPrompts.h"
+#include "widgets/WidgetColours.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,15 +34,7 @@ TMainForm::TControllerFactory TMainForm::ControllerFactory;
 
 namespace {
 
-void PaintLabel(QWidget *w, const QColor &text, const QColor &background)
-{
-    w->setAutoFillBackground(background.isValid());
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, text);
-    if (background.isValid())
-        pal.setColor(QPalette::Window, background);
-    w->setPalette(pal);
-}
+constexpr auto PaintLabel = PaintColours;
 
 } // namespace
 
@@ -55,6 +48,7 @@ void TMainForm::CreateStreaming()
     BindController();
     BindDecoder();
     BindLiveDisplay();
+    CreateCalibrationControls();
     KVR562Device1->OnStreaming = [this](uint16_t Size, uint8_t HIDToolID, const uint8_t *Data) {
         KVR562Device1Streaming(Size, HIDToolID, Data);
     };
@@ -171,9 +165,21 @@ void TMainForm::ApplyControl(TStreamControl Control, bool On)
         else
             LiveDisplay->StopBarTimer();
         break;
+    case TStreamControl::scCalibrationButton:
+        CalButton->setEnabled(On);
+        break;
+    case TStreamControl::scSaveCalibration:
+        SaveCalButton->setEnabled(On);
+        break;
+    case TStreamControl::scCalibrationPanel:
+        CalPanel->setVisible(On);
+        break;
+    case TStreamControl::scCalibrationProgress:
+        CalProgressBar->setVisible(On);
+        break;
     default:
-        // The Settings window's controls; the calibration, demo, wheel and scope controls
-        // follow with their windows.
+        // The Settings window's controls; the demo, wheel and scope controls follow with
+        // their windows.
         Fire(FSettingsSide.OnControl, Control, On);
         break;
     }

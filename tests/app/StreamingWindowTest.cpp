@@ -1,7 +1,5 @@
 // The main window streaming from simulated tools, on the real windows: the buttons are
-// clicked, the message list, labels and the simulated tool are read back. Simulated
-// time moves only when a test says so: every wait of the program moves the tools on by
-// the same time, and Run() steps them while the window takes their reports.
+// clicked, the message list, labels and the simulated tool are read back.
 
 #include "app/ProgramSimTest.h"
 

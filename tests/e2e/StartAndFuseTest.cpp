@@ -3,7 +3,7 @@
 // packets, and programming the I2C address into the fuse banks.
 
 #include "SimLinkRig.h"
-#include "sim/CalibrationRules.h"
+#include "calibration/WheelCalibration.h"
 
 #include <gtest/gtest.h>
 
@@ -91,27 +91,27 @@ TEST(Calibration, OneTurnThroughTheLinkGivesThePhaseDelayBack)
         ASSERT_EQ(rig.StartLong(setup), 0);
         rig.Chip().Wheel().SetSpeed(180.0);
 
-        CalibrationRules rules;
-        rules.Start();
-        CalibrationRules::Outcome outcome = CalibrationRules::Outcome::Capturing;
+        TWheelCalibration cal;
+        cal.CalCapture();
+        TCaptureResult outcome = TCaptureResult::crCapturing;
         size_t next = 0;
-        for (int ms = 0; ms < 8000 && outcome == CalibrationRules::Outcome::Capturing; ms += 10) {
+        for (int ms = 0; ms < 8000 && outcome == TCaptureResult::crCapturing; ms += 10) {
             rig.Run(10);
-            for (; next < rig.Packets.size() && outcome == CalibrationRules::Outcome::Capturing; ++next) {
+            for (; next < rig.Packets.size() && outcome == TCaptureResult::crCapturing; ++next) {
                 const Packet &p = rig.Packets[next];
                 const int at = setup.CSStartIndex;
-                outcome = rules.Capture(Word(p, at + 4), Word(p, at + 6), Word(p, at + 8), Word(p, at + 10));
+                outcome = cal.CaptureStep(Word(p, at + 4), Word(p, at + 6), Word(p, at + 8), Word(p, at + 10));
             }
         }
-        ASSERT_EQ(outcome, CalibrationRules::Outcome::Done) << phase << "°, " << rules.Samples() << " samples";
-        EXPECT_NEAR(rules.PhaseDelayDegrees(), phase, 1.0);
+        ASSERT_EQ(outcome, TCaptureResult::crCompleted) << phase << "°, " << cal.FCalIndex << " samples";
+        EXPECT_NEAR(cal.PhaseDelayDegrees(), phase, 1.0);
 
         rig.Chip().Wheel().SetSpeed(0.0);
         ASSERT_EQ(rig.Tool->StopStreaming(), 0);
         EXPECT_GT(WorstAngleError(rig), 5.0) << "before the phase bytes are written";
         rig.Data[0] = 0x79;
-        rig.Data[1] = rules.SinByte();
-        rig.Data[2] = rules.CosByte();
+        rig.Data[1] = uint8_t(int(cal.PhaDelFinalSin));
+        rig.Data[2] = uint8_t(int(cal.PhaDelFinalCos));
         ASSERT_EQ(rig.Tool->CommsWrite(uint8_t(3), rig.Data), 0);
         EXPECT_LT(WorstAngleError(rig), 1.5) << "calibrated";
     }
