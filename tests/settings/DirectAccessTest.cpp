@@ -5,7 +5,6 @@
 
 #include "settings/EngineeringPage.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -227,21 +226,4 @@ TEST(DirectAccessFields, OnlyHexadecimalDigits)
         field->insert("F-f");
         EXPECT_EQ(field->text(), "Ff");
     }
-}
-
-// Saves a picture of the Engineering page after a read when KVR731_SCREENSHOTS names a folder.
-TEST(DirectAccessFields, Screenshot)
-{
-    const QString folder = qEnvironmentVariable("KVR731_SCREENSHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set KVR731_SCREENSHOTS to a folder to take the pictures";
-    QDir().mkpath(folder);
-    AccessRig r;
-    r.Form->SetEngineeringMode(true);
-    r.Page().MMAddressEdit->setText("d0");
-    r.Click(r.Page().ReadMMButton);
-    r.Page().InDirAddressEdit->setText("13");
-    r.Click(r.Page().InDirReadButton);
-    QApplication::processEvents();
-    r.Form->grab().save(folder + "/engineering-page.png");
 }

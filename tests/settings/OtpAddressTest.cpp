@@ -7,9 +7,7 @@
 #include "settings/OtpAddressBinding.h"
 #include "settings/OtpPage.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QPushButton>
 
 using namespace SettingsSim;
@@ -303,20 +301,4 @@ TEST(OtpReadAddress, FailedReadIsReportedAndTheStreamRunsOn)
     EXPECT_EQ(r.Page().ReadAddressButton->text(), "Read Address");
     EXPECT_TRUE(r.Page().ReadAddressButton->isEnabled());
     EXPECT_TRUE(r.Tool().IsLongStreaming());
-}
-
-// Saves a picture of the OTP page after a read when KVR731_SCREENSHOTS names a folder.
-TEST(OtpReadAddress, Screenshot)
-{
-    const QString folder = qEnvironmentVariable("KVR731_SCREENSHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set KVR731_SCREENSHOTS to a folder to take the pictures";
-    QDir().mkpath(folder);
-    OtpRig r;
-    r.Form->show();
-    r.Form->NavButton(TSettingsForm::pgOtp)->click();
-    r.Read();
-    r.Choose("4C");
-    QApplication::processEvents();
-    r.Form->grab().save(folder + "/otp-page.png");
 }
