@@ -183,8 +183,7 @@ bool TFuseProgramming::WriteVerifyFuseBanks(uint8_t StartAddr, int LengthToRead,
 
 bool TFuseProgramming::SetUpToolForBurning()
 {
-    bool ok = false;
-    const uint8_t address = uint8_t(FDevice.I2CAddress().toUInt(&ok, 16));
+    const uint8_t address = uint8_t(FDevice.I2CAddress().toUInt(nullptr, 16));
     return Guard(FTool.SetICType(TICType::it525)) && Guard(FTool.SetupComms(TCommsType::ctI2C, TCommsSpeed::csFast))
            && Guard(FTool.SetDUTVoltage(kBurnSupplyVolts))
            && Guard(FTool.ConfigI2C(TI2CType::noRDY, TPullUpResistors::prConnected, address, TReadyPin::rpPin10,

@@ -45,7 +45,12 @@ public:
     bool WriteFuseBanks(uint8_t StartAddr, std::span<const uint8_t> Data);
     bool WriteVerifyFuseBanks(uint8_t StartAddr, int LengthToRead, TFuseBanks &Result);
 
-    enum class TWriteResult { wrRefused, wrNoTestMode, wrWritten, wrNotVerified };
+    enum class TWriteResult {
+        wrRefused,      // nothing burnt: no or an unreachable address, or the tool set-up failed
+        wrNoTestMode,   // nothing burnt: the chip did not report test mode
+        wrWritten,      // verified
+        wrNotVerified,  // four attempts burnt, none verified
+    };
     // "Write Address" after the user confirmed: stops the session (the start button's
     // Stop when it reads "Stop"), sets the tool up for burning, enters test mode and
     // makes up to four verified attempts at bank 0. The chip is left switched off.
