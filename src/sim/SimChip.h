@@ -87,6 +87,7 @@ public:
     // Fault: every margin read of the bank comes out with these bits flipped, however
     // often the bank is burnt (0 clears the fault).
     void SetMarginReadFault(int bank, uint8_t mask);
+    uint8_t MarginReadFault(int bank) const { return bank >= 0 && bank < FuseBankCount ? FMarginFault[bank] : 0; }
     uint8_t TrimValue() const { return FLatched[3] & 0x0F; }
     // The tool's fuse-burn pulse: programs the data-in byte into the bank the fuse
     // control register has armed (test mode only).
