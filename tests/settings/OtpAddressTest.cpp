@@ -35,6 +35,13 @@ struct OtpRig : SettingsSimRig {
         Sim->Device().OnOutputReport = [this, forward](const uint8_t *report, int length) {
             if (FailCommand && report[2] == *FailCommand)
                 Tool().FailNextCommand(FailCode);
+            // What the buttons show while the tool works.
+            if (report[2] == 0x04)
+                WriteCaptionAtWork = Page().WriteAddressButton->text();
+            if (report[2] == 0x0B && report[4] == 0xF0) {
+                ReadCaptionAtWork = Page().ReadAddressButton->text();
+                ReadEnabledAtWork = Page().ReadAddressButton->isEnabled();
+            }
             forward(report, length);
         };
         StartStreaming();
@@ -70,6 +77,9 @@ struct OtpRig : SettingsSimRig {
     }
 
     std::optional<uint8_t> FailCommand;
+    QString WriteCaptionAtWork;
+    QString ReadCaptionAtWork;
+    bool ReadEnabledAtWork = true;
 };
 
 constexpr std::array<uint8_t, 4> kFactoryBanks = {0, 0, 0, SimChip::DefaultTrim};
@@ -89,6 +99,7 @@ TEST(OtpWriteAddress, FourCBurnsBankZeroAndTheChipAnswersThereAfterTheNextStart)
     EXPECT_EQ(r.Banks(), (std::array<uint8_t, 4>{0x08, 0, 0, SimChip::DefaultTrim}));
     EXPECT_TRUE(r.HasMessage({"OTP Write Successful", false}));
     EXPECT_TRUE(r.Errors().empty()) << r.Errors().front().Text.toStdString();
+    EXPECT_EQ(r.WriteCaptionAtWork, "Writing...");
     EXPECT_EQ(r.Page().WriteAddressButton->text(), "Write Address");
     // The session was stopped for it and stays stopped, the chip switched off.
     EXPECT_FALSE(r.Controller->FIsStreaming);
@@ -265,6 +276,8 @@ TEST(OtpReadAddress, AddressFromTheLatchedBankZero)
         SCOPED_TRACE(c.shown);
         OtpRig r(c.bank0);
         r.Read();
+        EXPECT_EQ(r.ReadCaptionAtWork, "Reading...");
+        EXPECT_FALSE(r.ReadEnabledAtWork);
         EXPECT_EQ(r.Page().CurrentAddressLabel->text(), c.shown);
         EXPECT_EQ(r.Kvr.I2CAddress(), c.shown);
         EXPECT_EQ(r.Page().ReadAddressButton->text(), "Read Address");
