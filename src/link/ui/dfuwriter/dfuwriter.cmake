@@ -12,9 +12,9 @@ target_link_libraries(kvr731-dfuwriter PRIVATE kvr_dfuwriter Qt6::Widgets)
 
 # The build tree's updater folder holds the program under its installed name.
 set(KVR731_DFUWRITER_BUILD_DIR ${PROJECT_BINARY_DIR}/dfuwriter)
+set_target_properties(kvr731-dfuwriter PROPERTIES
+  OUTPUT_NAME "Tolvex DfuWriter" RUNTIME_OUTPUT_DIRECTORY ${KVR731_DFUWRITER_BUILD_DIR})
 add_custom_command(TARGET kvr731-dfuwriter POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${KVR731_DFUWRITER_BUILD_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:kvr731-dfuwriter> "${KVR731_DFUWRITER_BUILD_DIR}/Tolvex DfuWriter"
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/minver.ini ${KVR731_DFUWRITER_BUILD_DIR}/minver.ini
   VERBATIM)
 
@@ -24,7 +24,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/software.ini.in ${PROJECT_BINARY_DIR}/s
 set(KVR731_DFUWRITER_INSTALL_DIR ${CMAKE_INSTALL_LIBEXECDIR}/kvr731/dfuwriter)
 set(KVR731_REGISTRY_DIR /etc/xdg/Tolvex CACHE PATH "Folder of the machine software registry (software.ini)")
 
-install(PROGRAMS $<TARGET_FILE:kvr731-dfuwriter> DESTINATION ${KVR731_DFUWRITER_INSTALL_DIR} RENAME "Tolvex DfuWriter")
+install(TARGETS kvr731-dfuwriter RUNTIME DESTINATION ${KVR731_DFUWRITER_INSTALL_DIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/minver.ini DESTINATION ${KVR731_DFUWRITER_INSTALL_DIR})
 # The folder whose one firmware file "Override" writes; the maker's firmware files go here.
 install(DIRECTORY DESTINATION ${KVR731_DFUWRITER_INSTALL_DIR}/firmware)
