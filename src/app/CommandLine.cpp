@@ -85,10 +85,22 @@ bool TCommandLine::AnswersInText(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    if (!HasDisplay(arguments))
+        return true;
     // Qt's own options are still among the arguments here, so an error may go away once
-    // the application has taken them out; without a display there is nothing to take.
-    const std::optional<int> exitCode = Decide(arguments).ExitCode;
-    return exitCode && (*exitCode == 0 || !HasDisplay(arguments));
+    // the application has taken them out.
+    return Decide(arguments).ExitCode == 0;
+}
+
+int TCommandLine::AnswerInText(const QStringList &arguments)
+{
+    if (const std::optional<int> exitCode = Handle(arguments))
+        return *exitCode;
+    std::fputs(qPrintable(ProgramName(arguments) +
+                          QStringLiteral(": no display to show the window on: set DISPLAY or WAYLAND_DISPLAY, or "
+                                         "start the program under xvfb-run.\n")),
+               stderr);
+    return NoDisplay;
 }
 
 TCommandLine::TOutcome TCommandLine::Decide(const QStringList &arguments)

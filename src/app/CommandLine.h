@@ -6,7 +6,7 @@
 //     TCommandLine::NameProgram();
 //     if (TCommandLine::AnswersInText(argc, argv)) {      // help, version, or no display
 //         QCoreApplication app(argc, argv);
-//         return TCommandLine::Handle(app.arguments()).value_or(0);
+//         return TCommandLine::AnswerInText(app.arguments());
 //     }
 //     QApplication app(argc, argv);                       // takes Qt's own options out
 //     if (auto exitCode = TCommandLine::Handle(app.arguments())) return *exitCode;
@@ -27,14 +27,19 @@ public:
         QString ToolSocket; // empty: not given
     };
 
-    // Exit code for arguments the program does not understand.
+    // Exit codes for arguments the program does not understand, and for no display.
     static constexpr int UsageError = 2;
+    static constexpr int NoDisplay = 1;
 
     // The program's name, maker and version as the application object reports them.
     static void NameProgram();
-    // True when the arguments can be answered without a display: help, the version, or
-    // an error while no display is there to open (so the error, not the display, is reported).
+    // True when the program must answer without opening the window system: help or the
+    // version is asked for, or there is no display (then an error in the arguments, or
+    // the missing display, is what gets reported).
     static bool AnswersInText(int argc, char *argv[]);
+    // The answer when AnswersInText: Handle, and without anything to answer, the missing
+    // display. Returns the exit code.
+    static int AnswerInText(const QStringList &arguments);
     // Decides what the arguments (the program's name first) ask for; no side effects.
     static TOutcome Decide(const QStringList &arguments);
     // Decide, then print the answer or set the environment variables of the options.

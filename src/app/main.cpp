@@ -10,10 +10,10 @@
 int main(int argc, char *argv[])
 {
     TCommandLine::NameProgram();
-    // Help and the version are answered without opening the display.
+    // Help, the version and a missing display are answered without the window system.
     if (TCommandLine::AnswersInText(argc, argv)) {
         QCoreApplication text(argc, argv);
-        return TCommandLine::Handle(QCoreApplication::arguments()).value_or(0);
+        return TCommandLine::AnswerInText(QCoreApplication::arguments());
     }
     QApplication app(argc, argv);
     if (const std::optional<int> exitCode = TCommandLine::Handle(QApplication::arguments()))

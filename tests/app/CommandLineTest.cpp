@@ -80,10 +80,13 @@ TEST_F(CommandLineTest, OptionsActLikeTheirVariables)
     EXPECT_EQ(TCommandLine::Decide({QStringLiteral("kvr731")}).ExitCode, TCommandLine::UsageError);
 }
 
-// The program answers help, its version and bad options without a display.
+// The program answers help, its version, bad options and a start without a display
+// without opening the window system.
 TEST_F(CommandLineTest, ProgramAnswersWithoutDisplay)
 {
-    for (const TCase &c : Cases()) {
+    std::vector<TCase> cases = Cases();
+    cases.push_back({{QStringLiteral("--simulator")}, 1, "", "kvr731: no display to show the window on", false, ""});
+    for (const TCase &c : cases) {
         if (!c.ExitCode)
             continue;
         QProcess program;
