@@ -12,6 +12,7 @@ KVR731_PACKAGES=(
   p7zip-full dfu-util openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth time ccache
+  desktop-file-utils appstream
 )
 
 kvr731_install_missing() {
