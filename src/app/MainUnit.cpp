@@ -1,11 +1,12 @@
 #include "app/MainUnit.h"
 
 #include "app/CopyDataServer.h"
+#include "app/DataLogControl.h"
 #include "app/HoverHints.h"
 #include "app/NamedPictures.h"
 #include "app/KeyCommands.h"
 #include "app/LiveDisplay.h"
-#include "app/ScopeUnit.h"
+#include "scope/ScopeUnit.h"
 #include "app/SettingsUnit.h"
 #include "app/StreamingController.h"
 #include "app/WebUpdaterUnit.h"
@@ -223,9 +224,11 @@ void TMainForm::FormClose()
 {
     FClosing = true; // the packet handler ignores packets from now on
     Decoder.FClosing = true;
+    if (FDataLogging)
+        FDataLogging->FormClose();
     TolvexHidTool1->SetLED(TLedColor::lcOff);
     if (Streaming->FIsStreaming && TolvexDevList1->HidDevices().Count > 0) {
-        Fire(FSettingsSide.OnControl, TStreamControl::scScopeTimer, false);
+        ApplyControl(TStreamControl::scScopeTimer, false);
         StopAllStreams();
     }
     if (Streaming->FEventMode)

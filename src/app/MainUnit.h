@@ -33,6 +33,9 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class TBarGraph;
+class TDataLogControl;
+class TScopeForm;
+class TSettingsForm;
 class TCopyDataServer;
 class TNamedPictures;
 class TKeyCommands;
@@ -72,6 +75,12 @@ public:
     // Gives the tool setup window the updater found and binds it; run as soon as that
     // window exists, before any tool change can reach it.
     void BindToolSetup();
+    // The scope window: fed by the live display, told the main window's channel boxes,
+    // baseline view and streaming state (MainUnitScopeLog.cpp).
+    void BindScope(TScopeForm &Scope);
+    // The data log of the Settings window's data-log page, written from the packet path.
+    void BindDataLog(TSettingsForm &Settings);
+    TDataLogControl *DataLogging() const { return FDataLogging.get(); }
     // The "Simulator" menu, offered while a simulated tool is attached.
     void AddSimulatorMenu(std::function<void()> ShowPanel);
 
@@ -236,6 +245,7 @@ private:
     std::unique_ptr<Hid::IDispatcher> FDispatcher;
     std::unique_ptr<TStreamingController> FStreaming;
     std::unique_ptr<TNamedPictures> FPictures;
+    std::unique_ptr<TDataLogControl> FDataLogging;
     TMainSettingsHost *FSettingsHost = nullptr;
     std::unique_ptr<AppState> FAppState;
     TKeyCommands *FKeyCommands = nullptr;
