@@ -147,13 +147,7 @@ void TMainForm::FormActivate()
         Platform::TSavedPlacement placement;
         const QRect current(pos(), size());
         const auto result = FAppState->Load(current, Platform::MonitorRects(), values, placement);
-        if (placement.kind == Platform::TSavedPlacement::Kind::Normal) {
-            move(placement.geometry.topLeft());
-            resize(placement.geometry.size());
-        } else if (placement.kind == Platform::TSavedPlacement::Kind::Maximized) {
-            move(placement.geometry.topLeft());
-            setWindowState(windowState() | Qt::WindowMaximized);
-        }
+        Platform::ApplySavedPlacement(*this, placement);
         ApplyValues(values);
         if (result == AppState::TLoadResult::Failed)
             MessageBox->TvxAddItem(QString::fromLatin1(AppState::LoadErrorText), aError);

@@ -115,35 +115,23 @@ char TDataLog::LocaleTimeSeparator()
 QByteArray TDataLog::HeaderLine(const TLogColumns &c)
 {
     QByteArray line = "Time Stamp\tTime Difference (ms)";
-    auto title = [&line](const char *text, int channel) {
-        line += '\t';
-        line += text;
-        if (channel >= 0)
-            line += QByteArray::number(channel);
+    auto titles = [&line](const auto &chosen, const char *text) {
+        for (size_t ch = 0; ch < chosen.size(); ++ch)
+            if (chosen[ch])
+                line += '\t' + QByteArray(text) + QByteArray::number(qulonglong(ch));
     };
-    for (int ch = 0; ch < 6; ++ch)
-        if (c.Counts[size_t(ch)])
-            title("Count CH", ch);
-    for (int ch = 0; ch < 2; ++ch)
-        if (c.LTAs[size_t(ch)])
-            title("LTA CH", ch);
-    for (int ch = 0; ch < 2; ++ch)
-        if (c.Deltas[size_t(ch)])
-            title("Delta CH", ch);
-    for (int ch = 0; ch < 2; ++ch)
-        if (c.Prox[size_t(ch)])
-            title("Prox CH", ch);
-    for (int ch = 0; ch < 2; ++ch)
-        if (c.Touch[size_t(ch)])
-            title("Touch CH", ch);
-    if (c.WheelRaw)
-        title("Unfiltered Wheel Degrees", -1);
-    if (c.WheelFiltered)
-        title("Filtered Wheel Degrees", -1);
-    if (c.WheelInterval)
-        title("Wheel Interval", -1);
-    if (c.RotationCorrection)
-        title("Rotation Correction Factor", -1);
+    titles(c.Counts, "Count CH");
+    titles(c.LTAs, "LTA CH");
+    titles(c.Deltas, "Delta CH");
+    titles(c.Prox, "Prox CH");
+    titles(c.Touch, "Touch CH");
+    const std::pair<bool, const char *> sensors[] = {{c.WheelRaw, "Unfiltered Wheel Degrees"},
+                                                     {c.WheelFiltered, "Filtered Wheel Degrees"},
+                                                     {c.WheelInterval, "Wheel Interval"},
+                                                     {c.RotationCorrection, "Rotation Correction Factor"}};
+    for (const auto &[chosen, title] : sensors)
+        if (chosen)
+            line += '\t' + QByteArray(title);
     line += "\r\n";
     return line;
 }
@@ -217,31 +205,25 @@ int TDataLog::FormatLine(const TLogValues &v)
     PreTime = ticks;
 
     const TLogColumns &c = FColumns;
-    for (size_t ch = 0; ch < 6; ++ch)
-        if (c.Counts[ch]) {
-            w.Char('\t');
-            w.Int(v.Counts[ch]);
-        }
-    for (size_t ch = 0; ch < 2; ++ch)
-        if (c.LTAs[ch]) {
-            w.Char('\t');
-            w.Int(v.LTAs[ch]);
-        }
-    for (size_t ch = 0; ch < 2; ++ch)
-        if (c.Deltas[ch]) {
-            w.Char('\t');
-            w.Int(v.Deltas[ch]);
-        }
-    for (size_t ch = 0; ch < 2; ++ch)
-        if (c.Prox[ch]) {
-            w.Char('\t');
-            w.Char(v.Prox[ch] ? '1' : '0');
-        }
-    for (size_t ch = 0; ch < 2; ++ch)
-        if (c.Touch[ch]) {
-            w.Char('\t');
-            w.Char(v.Touch[ch] ? '1' : '0');
-        }
+    auto ints = [&w](const auto &chosen, const auto &values) {
+        for (size_t ch = 0; ch < chosen.size(); ++ch)
+            if (chosen[ch]) {
+                w.Char('\t');
+                w.Int(values[ch]);
+            }
+    };
+    auto flags = [&w](const auto &chosen, const auto &values) {
+        for (size_t ch = 0; ch < chosen.size(); ++ch)
+            if (chosen[ch]) {
+                w.Char('\t');
+                w.Char(values[ch] ? '1' : '0');
+            }
+    };
+    ints(c.Counts, v.Counts);
+    ints(c.LTAs, v.LTAs);
+    ints(c.Deltas, v.Deltas);
+    flags(c.Prox, v.Prox);
+    flags(c.Touch, v.Touch);
     const std::pair<bool, double> floats[] = {{c.WheelRaw, v.WheelRaw},
                                               {c.WheelFiltered, v.WheelFiltered},
                                               {c.WheelInterval, v.WheelInterval},

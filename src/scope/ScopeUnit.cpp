@@ -430,36 +430,28 @@ void TScopeForm::RestartScopeClick()
     ScopeGraph->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void TScopeForm::SetYMaxClick()
-{
-    QCPAxis *left = ScopeGraph->yAxis;
-    int value = 0;
-    if (!WholeNumber(YMaxEdit->text(), value)) {
-        Prompts().Error(QString::fromLatin1(InvalidValueText));
-    } else if (value > left->range().lower) {
-        left->setRangeUpper(value);
-        ScopeGraph->replot(QCustomPlot::rpQueuedReplot);
-        return;
-    } else {
-        Prompts().Error(QStringLiteral("Maximum value must be larger than the minimum value!"));
-    }
-    YMaxEdit->setText(AxisText(left->range().upper));
-}
+void TScopeForm::SetYMaxClick() { SetYLimit(true); }
 
-void TScopeForm::SetYMinClick()
+void TScopeForm::SetYMinClick() { SetYLimit(false); }
+
+void TScopeForm::SetYLimit(bool Maximum)
 {
+    QLineEdit *field = Maximum ? YMaxEdit : YMinEdit;
     QCPAxis *left = ScopeGraph->yAxis;
     int value = 0;
-    if (!WholeNumber(YMinEdit->text(), value)) {
+    if (!WholeNumber(field->text(), value)) {
         Prompts().Error(QString::fromLatin1(InvalidValueText));
-    } else if (value < left->range().upper) {
+    } else if (Maximum && value > left->range().lower) {
+        left->setRangeUpper(value);
+    } else if (!Maximum && value < left->range().upper) {
         left->setRangeLower(value);
-        ScopeGraph->replot(QCustomPlot::rpQueuedReplot);
-        return;
     } else {
-        Prompts().Error(QStringLiteral("Minimum value must be smaller than the maximum value!"));
+        Prompts().Error(Maximum ? QStringLiteral("Maximum value must be larger than the minimum value!")
+                                : QStringLiteral("Minimum value must be smaller than the maximum value!"));
     }
-    YMinEdit->setText(AxisText(left->range().lower));
+    // A refused value gives way to the axis as it is.
+    field->setText(AxisText(Maximum ? left->range().upper : left->range().lower));
+    ScopeGraph->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TScopeForm::SetYIncClick()
@@ -667,13 +659,7 @@ void TScopeForm::FormActivate()
     Platform::TSavedPlacement placement;
     const bool ok = ScopeSettingsFile::Read(ini, settings, QRect(pos(), size()), Platform::MonitorRects(), placement);
     ApplySettings(settings);
-    if (placement.kind == Platform::TSavedPlacement::Kind::Normal) {
-        move(placement.geometry.topLeft());
-        resize(placement.geometry.size());
-    } else if (placement.kind == Platform::TSavedPlacement::Kind::Maximized) {
-        move(placement.geometry.topLeft());
-        setWindowState(windowState() | Qt::WindowMaximized);
-    }
+    Platform::ApplySavedPlacement(*this, placement);
     if (!ok)
         Message(QString::fromLatin1(LoadErrorText), true);
 }

@@ -147,6 +147,8 @@ private:
     void FormActivate();
     void ApplySettings(const TScopeSettings &Settings);
     void AllChecksClick(QCheckBox *All);
+    // "Set Y Max" (Maximum) or "Set Y Min": a whole number that keeps minimum below maximum.
+    void SetYLimit(bool Maximum);
     void ShowCoordinates(double X, double Y);
     void RefreshCoordinates();
     void Message(const QString &Text, bool IsError) const;
