@@ -129,9 +129,10 @@ void TScopeForm::CreateControls()
 QWidget *TScopeForm::CreateSidePanel()
 {
     auto *panel = new QWidget(this);
-    panel->setFixedWidth(228);
+    panel->setFixedWidth(264);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
 
     auto check = [](QWidget *parent, const char *name, const QString &caption, bool on) {
         auto *c = new QCheckBox(caption, parent);
@@ -256,8 +257,13 @@ QWidget *TScopeForm::CreateSidePanel()
     RestartScopeButton = button(panel, "RestartScopeButton", "Restart Scope", &TScopeForm::RestartScopeClick);
     SaveImageButton = button(panel, "SaveImageButton", "Save Image...", &TScopeForm::SaveImageClick);
     ExportCsvButton = button(panel, "ExportCsvButton", "Export CSV...", &TScopeForm::ExportCsvClick);
-    for (QPushButton *b : {ResetScopeButton, RescaleButton, RestartScopeButton, SaveImageButton, ExportCsvButton})
-        column->addWidget(b);
+    auto *buttons = new QGridLayout;
+    buttons->addWidget(ResetScopeButton, 0, 0);
+    buttons->addWidget(RescaleButton, 0, 1);
+    buttons->addWidget(RestartScopeButton, 1, 0, 1, 2);
+    buttons->addWidget(SaveImageButton, 2, 0);
+    buttons->addWidget(ExportCsvButton, 2, 1);
+    column->addLayout(buttons);
 
     // The coordinates always show both values; the two choices stay ticked and hidden.
     XCoorCheck = check(panel, "XCoorCheck", QStringLiteral("X Coordinates"), true);

@@ -41,7 +41,7 @@ class TScopeForm : public QWidget, public ILiveScope {
 public:
     static constexpr int SeriesCount = TScopeBuffers::SeriesCount;
     static constexpr int DesignWidth = 980;
-    static constexpr int DesignHeight = 600;
+    static constexpr int DesignHeight = 680;
 
     explicit TScopeForm(QWidget *parent = nullptr);
     ~TScopeForm() override;
