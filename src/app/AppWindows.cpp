@@ -71,6 +71,7 @@ TAppWindows::~TAppWindows()
     Destroy(FHintTipsForm, HintTipsForm);
     Destroy(FAboutDialog, AboutDialog);
     Destroy(FSendCommands, SendCommands);
+    MainForm->UnbindScope();
     Destroy(FScopeForm, ScopeForm);
     // The host works on the main window's controller; it goes just before the window.
     FSettingsHost.reset();

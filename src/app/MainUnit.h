@@ -78,6 +78,8 @@ public:
     // The scope window: fed by the live display, told the main window's channel boxes,
     // baseline view and streaming state (MainUnitScopeLog.cpp).
     void BindScope(TScopeForm &Scope);
+    // The scope window goes before the main window: nothing may feed it afterwards.
+    void UnbindScope();
     // The data log of the Settings window's data-log page, written from the packet path.
     void BindDataLog(TSettingsForm &Settings);
     TDataLogControl *DataLogging() const { return FDataLogging.get(); }

@@ -30,6 +30,12 @@ void TMainForm::BindScope(TScopeForm &Scope)
     Scope.LoadImageScope(LiveDisplay->Pictures().SNonePNG(), 1);
 }
 
+void TMainForm::UnbindScope()
+{
+    LiveDisplay->SetScope(nullptr);
+    LiveDisplay->OnLoadImageScope = nullptr;
+}
+
 void TMainForm::BindDataLog(TSettingsForm &Settings)
 {
     FDataLogging = std::make_unique<TDataLogControl>(*Settings.DataLogPage, Decoder);

@@ -345,7 +345,9 @@ void TScopeForm::UpdateTimerTimer()
 {
     if ((IsStreaming && !IsStreaming()) || State.FNoUpdate)
         return;
-    for (int s = 0; s < SeriesCount; ++s) {
+    // A closed or minimised window keeps its axes up to date but draws nothing.
+    const bool drawn = isVisible() && !isMinimized();
+    for (int s = 0; s < SeriesCount && drawn; ++s) {
         if (!Buffers.FChanged[size_t(s)] || (s >= 9 && !FV11))
             continue;
         const bool shown = SeriesShown(s);
@@ -357,9 +359,11 @@ void TScopeForm::UpdateTimerTimer()
     QCPAxis *bottom = ScopeGraph->xAxis;
     if (State.FXPos > bottom->range().upper) {
         bottom->moveRange(State.FXPos - State.FPrevXPos);
-        ScopeGraph->replot();
-        RefreshCoordinates();
-    } else {
+        if (drawn) {
+            ScopeGraph->replot();
+            RefreshCoordinates();
+        }
+    } else if (drawn) {
         ScopeGraph->replot();
     }
     State.FPrevXPos = State.FXPos;

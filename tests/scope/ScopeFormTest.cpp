@@ -122,6 +122,11 @@ TEST_F(ScopeFormTest, RedrawWaitsForStreamingAndRescaleKeepsRangeWithoutPoints)
         Feed(100);
     scope->UpdateTimerTimer();
     EXPECT_EQ(Bottom(), QCPRange(30, 630));
+    // The window is closed: the axis follows, the chart is not refilled.
+    EXPECT_EQ(scope->ScopeGraph->Series[0]->dataCount(), 0);
+    scope->show();
+    scope->UpdateTimerTimer();
+    EXPECT_EQ(scope->ScopeGraph->Series[0]->dataCount(), 620);
     // Baseline view: 0 .. 1500 on a rescale, whatever the points.
     Feed(5000);
     deltaOnly = true;
@@ -195,6 +200,7 @@ TEST_F(ScopeFormTest, XRangeOutsideItsFieldRangeDoesNothing)
 
 TEST_F(ScopeFormTest, TraceOfAnUntickedMainChannelStaysHiddenButCountsInTheRescale)
 {
+    scope->show();
     mainTicked[1] = false;
     for (int x = 0; x < 100; ++x) {
         scope->IncNrOfChartPoints();
@@ -278,9 +284,11 @@ TEST_F(ScopeFormTest, CH0SwatchesShareTheirColourSlot)
 
 TEST_F(ScopeFormTest, RestartEmptiesTheTracesAndStartsAtZero)
 {
+    scope->show();
     for (int x = 0; x < 3000; ++x)
         Feed(100);
     scope->UpdateTimerTimer();
+    ASSERT_EQ(scope->ScopeGraph->Series[0]->dataCount(), 2500);
     scope->StartUpdateTimer();
     scope->XRangeSpin->setValue(800);
     scope->RestartScopeButton->click();
