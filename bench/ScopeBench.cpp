@@ -3,7 +3,9 @@
 // pens (2 pixels, 1 for the LTA traces). Between redraws ten new samples arrive, as at a
 // hundred packets a second. "AllPoints" shows the whole buffer (bottom axis 0 .. 2500,
 // the most points a redraw can meet); "DesignWindow" the default 600-sample window.
-// Reports the 99th percentile of the redraw times and the allocations per redraw.
+// Reports the 50th and 99th percentiles of the redraw times, as wall time and as the
+// thread's processor time (which a loaded machine's preemption does not inflate), and the
+// allocations per redraw.
 
 #include "scope/ScopeChart.h"
 #include "scope/ScopeUnit.h"
@@ -15,12 +17,26 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "AllocationCounter.h"
 #include "BenchQtMain.h"
 
 namespace {
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double Percentile(std::vector<double> v, int p)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, v.size() * size_t(p) / 100)];
+}
 
 void Feed(TScopeForm &scope, int samples)
 {
@@ -55,7 +71,9 @@ void Redraw(benchmark::State &state, bool allPoints)
     Feed(scope, 2600);
     scope.UpdateTimerTimer(); // warm-up: the containers reach their capacity
     std::vector<double> ms;
+    std::vector<double> cpu;
     ms.reserve(1 << 16);
+    cpu.reserve(1 << 16);
     const long before = Allocations.load();
     long redraws = 0;
     for (auto _ : state) {
@@ -65,18 +83,22 @@ void Redraw(benchmark::State &state, bool allPoints)
             scope.ScopeGraph->xAxis->setRange(scope.FXPos() - 2500, scope.FXPos());
         const long allocs = Allocations.load();
         state.ResumeTiming();
+        const double c0 = ThreadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         scope.UpdateTimerTimer();
         const auto t1 = std::chrono::steady_clock::now();
+        const double c1 = ThreadCpuMs();
         state.PauseTiming();
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        cpu.push_back(c1 - c0);
         if (redraws++ == 0)
             state.counters["allocs/first"] = double(Allocations.load() - allocs);
         state.ResumeTiming();
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["p50_ms"] = Percentile(ms, 50);
+    state.counters["p99_ms"] = Percentile(ms, 99);
+    state.counters["cpu_p50_ms"] = Percentile(cpu, 50);
+    state.counters["cpu_p99_ms"] = Percentile(cpu, 99);
     state.counters["allocs/redraw"] = double(Allocations.load() - before) / double(state.iterations());
     state.counters["points drawn"] = double(scope.ScopeGraph->Series[0]->dataCount());
 }
