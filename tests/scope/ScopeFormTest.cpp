@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -344,4 +345,44 @@ TEST_F(ScopeFormTest, SettingsAndPlacementRoundTrip)
     EXPECT_EQ(scope->FScopeColors[7], 0x123456u);
     EXPECT_EQ(QRect(scope->pos(), scope->size()), saved);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ScopeFormTest, ZoomPanAndCoordinatesWithTheMouse)
+{
+    scope->show();
+    TScopeChart *chart = scope->ScopeGraph;
+    chart->replot();
+    const QRect area = chart->axisRect()->rect();
+    const QPoint a = area.topLeft() + QPoint(area.width() / 4, area.height() / 4);
+    const QPoint b = area.topLeft() + QPoint(area.width() / 2, area.height() / 2);
+
+    // The pointer's chart values, rounded.
+    QTest::mouseMove(chart, b);
+    ASSERT_TRUE(scope->CoorLabel->isVisibleTo(scope.get()));
+    const QPointF v = chart->ValuesAt(b);
+    EXPECT_EQ(scope->CoorLabel->text(),
+              QStringLiteral("X: %1   Y: %2").arg(std::lround(v.x())).arg(std::lround(v.y())));
+
+    // A rectangle dragged to the right and down zooms to it.
+    QTest::mousePress(chart, Qt::LeftButton, {}, a);
+    QTest::mouseRelease(chart, Qt::LeftButton, {}, b);
+    EXPECT_TRUE(chart->FZoomed);
+    EXPECT_NEAR(Bottom().lower, chart->xAxis->pixelToCoord(a.x()), 300);
+    EXPECT_LT(Bottom().size(), 600);
+    EXPECT_LT(Left().size(), 1500);
+
+    // The right button pans and hides the coordinates.
+    const QCPRange zoomed = Bottom();
+    QTest::mousePress(chart, Qt::RightButton, {}, b);
+    EXPECT_FALSE(scope->CoorLabel->isVisibleTo(scope.get()));
+    QTest::mouseMove(chart, b + QPoint(40, 0));
+    QTest::mouseRelease(chart, Qt::RightButton, {}, b + QPoint(40, 0));
+    EXPECT_LT(Bottom().lower, zoomed.lower);
+    EXPECT_NEAR(Bottom().size(), zoomed.size(), 1e-6);
+
+    // Dragged the other way: the zoom is undone and the axes go back to the window.
+    QTest::mousePress(chart, Qt::LeftButton, {}, b);
+    QTest::mouseRelease(chart, Qt::LeftButton, {}, a);
+    EXPECT_EQ(Bottom(), QCPRange(0, 600));
+    EXPECT_EQ(Left(), QCPRange(0, 1500));
 }
