@@ -35,6 +35,17 @@ void ReadBoxes(const IniFile &Ini, const char *Prefix, std::array<bool, N> &Boxe
         ReadBool(Ini, QString::fromLatin1(Prefix) + QString::number(i), Boxes[i]);
 }
 
+template <size_t N>
+bool TryReadBoxes(const IniFile &Ini, const char *Prefix, std::array<bool, N> &Boxes)
+{
+    try {
+        ReadBoxes(Ini, Prefix, Boxes);
+    } catch (const Tolvex::EConvertError &) {
+        return false;
+    }
+    return true;
+}
+
 bool WriteBool(IniFile &Ini, const QString &Key, bool Value)
 {
     return Ini.WriteString(SectionName, Key, Value ? QStringLiteral("-1") : QStringLiteral("0"));
@@ -68,25 +79,9 @@ bool Read(const IniFile &Ini, TScopeSettings &S, const QRect &Current, const QLi
     return true;
 }
 
-bool ReadCountBoxes(const IniFile &Ini, std::array<bool, 6> &Boxes)
-{
-    try {
-        ReadBoxes(Ini, "CS", Boxes);
-    } catch (const Tolvex::EConvertError &) {
-        return false;
-    }
-    return true;
-}
+bool ReadCountBoxes(const IniFile &Ini, std::array<bool, 6> &Boxes) { return TryReadBoxes(Ini, "CS", Boxes); }
 
-bool ReadLTABoxes(const IniFile &Ini, std::array<bool, 2> &Boxes)
-{
-    try {
-        ReadBoxes(Ini, "LT", Boxes);
-    } catch (const Tolvex::EConvertError &) {
-        return false;
-    }
-    return true;
-}
+bool ReadLTABoxes(const IniFile &Ini, std::array<bool, 2> &Boxes) { return TryReadBoxes(Ini, "LT", Boxes); }
 
 bool Write(IniFile &Ini, const TScopeSettings &S, const QRect &Geometry, bool Maximized)
 {

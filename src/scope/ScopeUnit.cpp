@@ -606,14 +606,26 @@ void TScopeForm::Message(const QString &Text, bool IsError) const
 
 // ---- Exports ---------------------------------------------------------------------------------
 
-void TScopeForm::SaveImageClick()
+namespace {
+
+// The save dialog of an export; empty when cancelled.
+QString AskExportFile(const QString &Title, const QString &Filter, const QString &Extension)
 {
     TFileDialogOptions options;
-    options.Title = QStringLiteral("Save Scope Image");
-    options.Filter = QStringLiteral("PNG Image (*.png)|*.png|PDF Document (*.pdf)|*.pdf");
-    options.DefaultExt = QStringLiteral("png");
-    options.FileName = QStringLiteral("KVR731_Scope.png");
-    const QString file = Prompts().SaveFile(options);
+    options.Title = Title;
+    options.Filter = Filter;
+    options.DefaultExt = Extension;
+    options.FileName = QStringLiteral("KVR731_Scope.") + Extension;
+    return Prompts().SaveFile(options);
+}
+
+} // namespace
+
+void TScopeForm::SaveImageClick()
+{
+    const QString file = AskExportFile(QStringLiteral("Save Scope Image"),
+                                       QStringLiteral("PNG Image (*.png)|*.png|PDF Document (*.pdf)|*.pdf"),
+                                       QStringLiteral("png"));
     if (file.isEmpty())
         return;
     // The chart as shown, at its size on the screen.
@@ -627,12 +639,8 @@ void TScopeForm::SaveImageClick()
 
 void TScopeForm::ExportCsvClick()
 {
-    TFileDialogOptions options;
-    options.Title = QStringLiteral("Export Scope Data");
-    options.Filter = QStringLiteral("CSV Files (*.csv)|*.csv");
-    options.DefaultExt = QStringLiteral("csv");
-    options.FileName = QStringLiteral("KVR731_Scope.csv");
-    const QString file = Prompts().SaveFile(options);
+    const QString file = AskExportFile(QStringLiteral("Export Scope Data"), QStringLiteral("CSV Files (*.csv)|*.csv"),
+                                       QStringLiteral("csv"));
     if (file.isEmpty())
         return;
     std::vector<int> shown;

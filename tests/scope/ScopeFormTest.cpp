@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -385,4 +387,33 @@ TEST_F(ScopeFormTest, ZoomPanAndCoordinatesWithTheMouse)
     QTest::mouseRelease(chart, Qt::LeftButton, {}, a);
     EXPECT_EQ(Bottom(), QCPRange(0, 600));
     EXPECT_EQ(Left(), QCPRange(0, 1500));
+}
+
+TEST_F(ScopeFormTest, ImageAndCsvExportsGoThroughTheSaveDialog)
+{
+    scope->show();
+    for (int x = 0; x < 3; ++x)
+        Feed(1000 + x, 900);
+    const QString png = dir.filePath(QStringLiteral("chart.png"));
+    const QString csv = dir.filePath(QStringLiteral("points.csv"));
+    prompts.QueueFile(png);
+    scope->SaveImageButton->click();
+    EXPECT_FALSE(QImage(png).isNull());
+    prompts.QueueFile(csv);
+    scope->ExportCsvButton->click();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // CH0 and CH1 are the shown traces.
+    EXPECT_EQ(f.readAll(), QByteArray("Sample,CS0,CS1\r\n0,1000,1000\r\n1,1001,1001\r\n2,1002,1002\r\n"));
+    EXPECT_EQ(prompts.Records()[1].Dialog.Filter, "CSV Files (*.csv)|*.csv");
+    EXPECT_EQ(messages, (QStringList{"Scope image saved to " + png, "Scope data exported to " + csv}));
+
+    // Cancelled: nothing; a folder that does not exist: an error naming the file.
+    messages.clear();
+    scope->ExportCsvButton->click();
+    EXPECT_TRUE(messages.isEmpty());
+    prompts.QueueFile(dir.filePath(QStringLiteral("no/such/points.csv")));
+    scope->ExportCsvButton->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Unable to export the scope data to " + dir.filePath("no/such/points.csv")));
 }
