@@ -2,11 +2,12 @@
 
 #include "app/CalibrationBinding.h"
 #include "app/CopyDataServer.h"
+#include "app/DataLogControl.h"
 #include "app/HoverHints.h"
 #include "app/NamedPictures.h"
 #include "app/KeyCommands.h"
 #include "app/LiveDisplay.h"
-#include "app/ScopeUnit.h"
+#include "scope/ScopeUnit.h"
 #include "app/SettingsUnit.h"
 #include "app/StreamingController.h"
 #include "update/WebUpdaterUnit.h"
@@ -148,13 +149,7 @@ void TMainForm::FormActivate()
         Platform::TSavedPlacement placement;
         const QRect current(pos(), size());
         const auto result = FAppState->Load(current, Platform::MonitorRects(), values, placement);
-        if (placement.kind == Platform::TSavedPlacement::Kind::Normal) {
-            move(placement.geometry.topLeft());
-            resize(placement.geometry.size());
-        } else if (placement.kind == Platform::TSavedPlacement::Kind::Maximized) {
-            move(placement.geometry.topLeft());
-            setWindowState(windowState() | Qt::WindowMaximized);
-        }
+        Platform::ApplySavedPlacement(*this, placement);
         ApplyValues(values);
         if (result == AppState::TLoadResult::Failed)
             MessageBox->TvxAddItem(QString::fromLatin1(AppState::LoadErrorText), aError);
@@ -226,9 +221,11 @@ void TMainForm::FormClose()
 {
     FClosing = true; // the packet handler ignores packets from now on
     Decoder.FClosing = true;
+    if (FDataLogging)
+        FDataLogging->FormClose();
     TolvexHidTool1->SetLED(TLedColor::lcOff);
     if (Streaming->FIsStreaming && TolvexDevList1->HidDevices().Count > 0) {
-        Fire(FSettingsSide.OnControl, TStreamControl::scScopeTimer, false);
+        ApplyControl(TStreamControl::scScopeTimer, false);
         StopAllStreams();
     }
     if (Streaming->FEventMode)

@@ -37,6 +37,9 @@ class QPushButton;
 class QScrollArea;
 class TBarGraph;
 class TCalibrationBinding;
+class TDataLogControl;
+class TScopeForm;
+class TSettingsForm;
 class TCopyDataServer;
 class TNamedPictures;
 class TKeyCommands;
@@ -91,6 +94,14 @@ public:
     TCalibrationBinding *Calibration() const { return FCalibration.get(); }
     // Switches one of the controls the streaming controller names.
     void SetControl(TStreamControl Control, bool On) { ApplyControl(Control, On); }
+    // The scope window: fed by the live display, told the main window's channel boxes,
+    // baseline view and streaming state (MainUnitScopeLog.cpp).
+    void BindScope(TScopeForm &Scope);
+    // The scope window goes before the main window: nothing may feed it afterwards.
+    void UnbindScope();
+    // The data log of the Settings window's data-log page, written from the packet path.
+    void BindDataLog(TSettingsForm &Settings);
+    TDataLogControl *DataLogging() const { return FDataLogging.get(); }
     // The "Simulator" menu, offered while a simulated tool is attached.
     void AddSimulatorMenu(std::function<void()> ShowPanel);
 
@@ -271,6 +282,7 @@ private:
     std::unique_ptr<TStreamingController> FStreaming;
     std::unique_ptr<TNamedPictures> FPictures;
     std::unique_ptr<TCalibrationBinding> FCalibration;
+    std::unique_ptr<TDataLogControl> FDataLogging;
     TMainSettingsHost *FSettingsHost = nullptr;
     std::unique_ptr<TSettingsFiles> FSettingsFiles;
     std::unique_ptr<TExportHFile> FExportHFile;

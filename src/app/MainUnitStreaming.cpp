@@ -16,6 +16,7 @@
 #include "link/TolvexKVR562.h"
 #include "link/ui/CtSetupUnit.h"
 #include "link/ui/EasyShowSendUnit.h"
+#include "scope/ScopeUnit.h"
 #include "widgets/IPrompts.h"
 #include "widgets/WidgetColours.h"
 
@@ -177,9 +178,14 @@ void TMainForm::ApplyControl(TStreamControl Control, bool On)
     case TStreamControl::scCalibrationProgress:
         CalProgressBar->setVisible(On);
         break;
+    case TStreamControl::scScopeTimer:
+        // Only ever stopped from here; the scope feed starts it again.
+        if (ScopeForm && !On)
+            ScopeForm->StopUpdateTimer();
+        break;
     default:
-        // The Settings window's controls; the demo, wheel and scope controls follow with
-        // their windows.
+        // The Settings window's controls; the demo and wheel controls follow with their
+        // windows.
         Fire(FSettingsSide.OnControl, Control, On);
         break;
     }
@@ -189,6 +195,8 @@ void TMainForm::ShowVersionControls(bool V11)
 {
     for (QLabel *l : {FilteredDegreesCaption, FilteredDegreesLabel, IntervalCaption, IntervalLabel})
         l->setVisible(V11);
+    if (ScopeForm)
+        ScopeForm->SetV11(V11);
     Fire(FSettingsSide.OnVersionControls, V11);
 }
 
