@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 TMainForm *MainForm = nullptr;
 
@@ -91,6 +92,8 @@ void TMainForm::FormCreate()
     const QString title = QStringLiteral("Tolvex KVR731 V") + FAppVersion + QLatin1Char(' ');
     QGuiApplication::setApplicationDisplayName(QString());
     setWindowTitle(title);
+    // Sessions follow one another in the log; each begins with the program and its version.
+    MessageBox->SessionLogNote(title + QStringLiteral("started"));
 
     LocalDataPath = Platform::LocalDataFolder() + QStringLiteral("/Tolvex/");
     AppVersion = QStringLiteral("V") + FAppVersion;
@@ -135,7 +138,17 @@ bool TMainForm::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
         FormActivate();
+    else if (e->type() == QEvent::Show && windowHandle() && !FWatchingExposure) {
+        FWatchingExposure = true;
+        windowHandle()->installEventFilter(this);
+    }
     return QMainWindow::event(e);
+}
+
+void TMainForm::FormExposed()
+{
+    if (FSetupFormIni)
+        FormActivate();
 }
 
 void TMainForm::FormActivate()
@@ -367,6 +380,11 @@ void TMainForm::SetEngineeringControls(bool on)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // Without a window manager (a bare X server, a kiosk session) the window is shown but
+    // never activated: its first exposure then runs the first activation's one-time block.
+    // Queued, so the block does not move the window inside its own expose handling.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && FSetupFormIni && windowHandle()->isExposed())
+        QMetaObject::invokeMethod(this, &TMainForm::FormExposed, Qt::QueuedConnection);
     if (event->type() == QEvent::MouseButtonRelease && (watched == CtPanel || watched == CtLabel))
         CtSetupButtonClick();
     return QMainWindow::eventFilter(watched, event);

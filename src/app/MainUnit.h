@@ -77,6 +77,9 @@ public:
 
     // Event handlers (public so the other windows and tests can drive them).
     void FormActivate();
+    // The window's first exposure: the one-time block of the first activation, unless an
+    // activation has run it already.
+    void FormExposed();
     bool FormCloseQuery();
     void FormClose();
     // Another program's "Close"/"Status" text: 2 closes the window, 1 only reports.
@@ -217,6 +220,7 @@ private:
     };
     TSettingsSide FSettingsSide;
     bool FWindowsCreated = false;
+    bool FWatchingExposure = false;
     float FShownFiltered = -1;
     float FShownInterval = -1;
     static constexpr uint8_t ActiveChannelsRegister = 0xD1;

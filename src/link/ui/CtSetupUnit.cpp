@@ -1,7 +1,8 @@
 #include "link/ui/CtSetupUnit.h"
 
+#include "widgets/IPrompts.h"
+
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -178,25 +178,28 @@ void TCtSetupForm::BindLogic()
     FLogic.OnShowWindow = [this] { ShowToFront(); };
     FLogic.OnPrompt = [this](TCtPrompt kind, const QString &text) { return Prompt(kind, text); };
     FLogic.OnOpenFirmwareFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Load custom firmware file"), FLogic.ProgramFolder,
-                                            QStringLiteral("DFU Files (*.dfu)"));
+        TFileDialogOptions options;
+        options.Title = QStringLiteral("Load custom firmware file");
+        options.Filter = QStringLiteral("DFU Files (*.dfu)|*.dfu");
+        options.InitialDir = FLogic.ProgramFolder;
+        return Prompts().OpenFile(options);
     };
 }
 
 bool TCtSetupForm::Prompt(TCtPrompt kind, const QString &text)
 {
-    const QString title = windowTitle();
+    // Through the program's prompts, so that a script answers them in tests.
     switch (kind) {
     case TCtPrompt::Error:
-        QMessageBox::critical(this, title, text);
+        Prompts().Error(text);
         return true;
     case TCtPrompt::Warning:
-        QMessageBox::warning(this, title, text);
+        Prompts().Warning(text);
         return true;
     case TCtPrompt::YesNo:
-        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return Prompts().Confirm(text);
     case TCtPrompt::OkCancel:
-        return QMessageBox::question(this, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+        return Prompts().ConfirmOkCancel(text);
     }
     return false;
 }
