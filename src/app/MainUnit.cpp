@@ -294,6 +294,8 @@ void TMainForm::CtSetupButtonClick()
 {
     if (!CtSetupButton->isEnabled() || !CtSetupForm)
         return;
+    // Reopened, it shows the tool in use, not the one last browsed.
+    CtSetupForm->UpdateList();
     ShowAndRestore(CtSetupForm);
 }
 
@@ -396,21 +398,26 @@ void TMainForm::CreateHoverHints()
     ToolTipManager1->SetCenterTip(true);
     ToolTipManager1->SetHidePause(20000);
     ToolTipManager1->SetReshowPause(200);
-    for (QWidget *control : std::initializer_list<QWidget *>{StartButton, PauseButton, ScopeButton, SettingsButton}) {
-        TToolTipItem *item = ToolTipManager1->ToolTips().Add();
-        item->SetIconType(TToolTipIcon::ttiInformation);
-        item->SetControl(control);
-    }
+    int item = 0;
+    for (QWidget *control : std::initializer_list<QWidget *>{StartButton, PauseButton, ScopeButton, SettingsButton})
+        AddHoverHint(control, ++item);
     // Texts are worked out as the tip shows: Start and Pause follow the streaming state.
     ToolTipManager1->OnBeforeShow = [this](QObject *, TToolTipItem *tip) {
-        int number = 0;
-        for (int i = 0; i < ToolTipManager1->ToolTips().Count(); ++i)
-            if (ToolTipManager1->ToolTips().Items(i) == tip)
-                number = i + 1;
+        const int number = tip->Control() ? tip->Control()->property(HoverHintProperty).toInt() : 0;
         const THoverHint hint =
             THoverHints::Hint(number, {ShowHoverHints1->isChecked(), Streaming->FIsStreaming, PauseButton->text()});
         tip->SetTitle(hint.Title);
         tip->SetDescription(hint.Description);
     };
     ToolTipManager1->Loaded();
+}
+
+void TMainForm::AddHoverHint(QWidget *Control, int Item)
+{
+    if (!Control || !ToolTipManager1)
+        return;
+    Control->setProperty(HoverHintProperty, Item);
+    TToolTipItem *tip = ToolTipManager1->ToolTips().Add();
+    tip->SetIconType(TToolTipIcon::ttiInformation);
+    tip->SetControl(Control);
 }

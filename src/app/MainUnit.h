@@ -15,7 +15,7 @@
 #include "app/AppState.h"
 #include "app/FirmwareUpdater.h"
 #include "app/StreamDecoder.h"
-#include "app/StreamingTypes.h"
+#include "link/StreamingTypes.h"
 #include "link/LinkTypes.h"
 #include "widgets/TvxListBox.h"
 
@@ -111,6 +111,9 @@ public:
     void KeyBothShift();
 
     TKeyCommands *KeyCommands() const { return FKeyCommands; }
+    // Gives Control the main window's hover hint number Item (1..12, THoverHints).
+    void AddHoverHint(QWidget *Control, int Item);
+    static constexpr const char *HoverHintProperty = "kvr731HoverHint";
     TToolTipManager *ToolTipManager1 = nullptr;
 
     // The link: device list, command component bound to it, and the chip's device component.

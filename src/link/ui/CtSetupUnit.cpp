@@ -88,7 +88,8 @@ void TCtSetupForm::BuildControls()
 
     FUpdatePanel = new QGroupBox(QStringLiteral("Firmware"), this);
     FUpdatePanel->setObjectName(QStringLiteral("UpdatePanel"));
-    FStatusPanel = new QFrame(FUpdatePanel);
+    // Outside the update panel: without an updater the status still shows "ERROR".
+    FStatusPanel = new QFrame(this);
     FStatusPanel->setObjectName(QStringLiteral("StatusPanel"));
     FStatusPanel->setMinimumHeight(40);
     FStatusLabel = new QLabel(TCtSetupLogic::UpToDateText, FStatusPanel);
@@ -133,7 +134,6 @@ void TCtSetupForm::BuildControls()
     updateRow->addStretch();
 
     auto *updateLayout = new QVBoxLayout(FUpdatePanel);
-    updateLayout->addWidget(FStatusPanel);
     updateLayout->addLayout(versions);
     updateLayout->addLayout(updateRow);
 
@@ -153,6 +153,7 @@ void TCtSetupForm::BuildControls()
     buttons->addWidget(FCloseButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
+    layout->addWidget(FStatusPanel);
     layout->addWidget(FUpdatePanel);
     layout->addLayout(buttons);
     resize(560, 420);
@@ -243,6 +244,7 @@ void TCtSetupForm::Refresh()
     FUpdateButton->setEnabled(v.UpdateEnabled);
     FUpdateStableButton->setEnabled(v.UpdateEnabled);
     FUpdatePanel->setVisible(v.UpdatePanelVisible);
+    FStatusPanel->setVisible(v.StatusVisible);
 }
 
 void TCtSetupForm::ToggleLoadCustomButton() { FLoadCustomButton->setVisible(FLoadCustomButton->isHidden()); }
