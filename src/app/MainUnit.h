@@ -15,7 +15,7 @@
 #include "app/AppState.h"
 #include "app/FirmwareUpdater.h"
 #include "app/StreamDecoder.h"
-#include "app/StreamingTypes.h"
+#include "link/StreamingTypes.h"
 #include "link/LinkTypes.h"
 #include "settings/ExportHFile.h"
 #include "settings/SettingsFiles.h"
@@ -107,6 +107,9 @@ public:
 
     // Event handlers (public so the other windows and tests can drive them).
     void FormActivate();
+    // The window's first exposure: the one-time block of the first activation, unless an
+    // activation has run it already.
+    void FormExposed();
     bool FormCloseQuery();
     void FormClose();
     // Another program's "Close"/"Status" text: 2 closes the window, 1 only reports.
@@ -144,6 +147,9 @@ public:
     TWebUpdates *WebUpdates = nullptr;
 
     TKeyCommands *KeyCommands() const { return FKeyCommands; }
+    // Gives Control the main window's hover hint number Item (1..12, THoverHints).
+    void AddHoverHint(QWidget *Control, int Item);
+    static constexpr const char *HoverHintProperty = "kvr731HoverHint";
     TToolTipManager *ToolTipManager1 = nullptr;
 
     // The link: device list, command component bound to it, and the chip's device component.
@@ -261,6 +267,7 @@ private:
     };
     TSettingsSide FSettingsSide;
     bool FWindowsCreated = false;
+    bool FWatchingExposure = false;
     float FShownFiltered = -1;
     float FShownInterval = -1;
     static constexpr uint8_t ActiveChannelsRegister = 0xD1;
