@@ -5,6 +5,7 @@
 #include "app/MainUnit.h"
 
 #include "app/BarGraph.h"
+#include "app/CalibrationBinding.h"
 #include "app/LiveDisplay.h"
 #include "app/MainSettingsHost.h"
 #include "app/NamedPictures.h"
@@ -28,6 +29,20 @@ void TMainForm::BindSettingsFiles(TMainSettingsHost &Host)
         return;
     FSettingsFiles = std::make_unique<TSettingsFiles>(*form, Host, IniFilePath);
     FExportHFile = std::make_unique<TExportHFile>(*form, Host);
+    // The header's calibration tables come from the wheel calibration: the chip's trim
+    // value and the targets of trim rows 1..15.
+    FExportHFile->OnGetCalibration = [this] {
+        THallCalibrationTargets Targets;
+        if (!FCalibration)
+            return Targets;
+        const TWheelCalibration &Cal = FCalibration->Calibration;
+        Targets.TrimValue = Cal.TrimValue;
+        for (size_t Row = 1; Row <= Targets.LeftTarget.size(); ++Row) {
+            Targets.LeftTarget[Row - 1] = Cal.LeftTarget[Row];
+            Targets.RightTarget[Row - 1] = Cal.RightTarget[Row];
+        }
+        return Targets;
+    };
     // Both work on the Settings window, which goes before the main window.
     connect(form, &QObject::destroyed, this, [this] {
         FSettingsFiles.reset();

@@ -9,13 +9,17 @@
 #include "app/CalibrationBinding.h"
 #include "app/WheelUnit.h"
 #include "calibration/CalibrationStorage.h"
+#include "settings/ExportHFile.h"
 #include "settings/HallPage.h"
 #include "settings/NumberEdit.h"
 #include "settings/OtpPage.h"
 #include "settings/SetupPage.h"
 #include "widgets/TvxRadioGroup.h"
 
+#include <QAction>
+#include <QFile>
 #include <QGroupBox>
+#include <QTemporaryDir>
 #include <QProgressBar>
 
 #include <cmath>
@@ -179,6 +183,19 @@ TEST_F(CalibrationWindowTest, SavedCalibrationIsPutBackInForceAfterARestart)
     EXPECT_EQ(SettingsForm->HallPage->AtiBaseRadio[1]->ItemIndex(), 3);
     EXPECT_EQ(Reg(0x72), 0xD0) << "base 200, target 16 x 32 on the chip";
     EXPECT_LT(WorstAngleError(), 1.5);
+
+    // "Export H File" now carries the calibration tables: row 6 is 512 / 32 + 64 x 3.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("KVR731_Init.h"));
+    prompts.QueueFile(path);
+    MainForm->ExportHFile1->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.readAll();
+    EXPECT_TRUE(header.contains("CH2_3_HALL_ATI_SETTINGS"));
+    EXPECT_TRUE(header.contains("CH4_5_HALL_ATI_SETTINGS"));
+    EXPECT_EQ(MainForm->ExportHFile()->CH2_3_HALL_ATI_SETTINGS[5], 0xD0);
+    EXPECT_EQ(MainForm->ExportHFile()->CH4_5_HALL_ATI_SETTINGS[5], 0xD0);
 }
 
 TEST_F(CalibrationWindowTest, TheTwoFailuresLeaveTheBannerWithTheirText)
