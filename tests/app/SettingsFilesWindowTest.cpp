@@ -363,7 +363,7 @@ TEST_F(SettingsFilesWindowTest, ExportHFileOffersToApplyThenWritesTheHeader)
     const QByteArray header = Read(path);
     EXPECT_TRUE(header.contains("#define PXS_UI_SETTINGS_0\t\t\t\t\t0x2A\r\n"));
     EXPECT_TRUE(header.contains("#define HALL_SETTINGS_15\t\t\t\t\t0x"));  // the simulated chip is version 1.1
-    EXPECT_FALSE(header.contains("HALL_ATI_SETTINGS"));                  // no trim value known yet
+    EXPECT_TRUE(header.contains("CH2_3_HALL_ATI_SETTINGS"));  // Start read the chip's trim value, 6
     EXPECT_TRUE(Messages().contains("H file exported successfully"));
     const ScriptedPrompts::TRecord &dialog = prompts.Records().back();
     EXPECT_EQ(dialog.Dialog.Filter, "h Files|*.h");

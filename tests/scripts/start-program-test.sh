@@ -24,6 +24,8 @@ mkdir -m 700 "$work/runtime"
 export KVR731_IPC_NAME="kvr731-start-test-$$"
 export KVR731_SOFTWARE_INI="$build/software.ini"
 export KVR731_HID_SOCKET="$work/no-tools.sock"
+# The automatic update check at the first activation asks a server that is never there.
+export KVR731_UPDATE_URL="http://127.0.0.1:9"
 unset KVR731_SIMULATOR DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 # On a real X server the D-Bus library keeps memory to the end; its leak reports only match
 # the suppressions with full stacks.
