@@ -12,6 +12,7 @@ KVR731_PACKAGES=(
   p7zip-full dfu-util
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth time ccache
+  clang libclang-rt-14-dev
 )
 
 kvr731_install_missing() {

@@ -5,6 +5,8 @@
 
 namespace {
 
+const QString BarsLayer = QStringLiteral("bars");
+
 void FillSeries(TColouredBars *Series, const TBarFill &Bars)
 {
     // The containers keep their capacity when cleared, so refills allocate nothing.
@@ -65,9 +67,13 @@ TBarGraph::TBarGraph(QWidget *parent)
     Series1->setName(QStringLiteral("CS"));
     Series2 = new TColouredBars(xAxis, yAxis);
     Series2->setName(QStringLiteral("LTA"));
+    // The bars sit where the plot draws its series, under the axes, on a buffer of their own.
+    addLayer(BarsLayer, layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    layer(BarsLayer)->setMode(QCPLayer::lmBuffered);
     for (TColouredBars *bars : {Series1, Series2}) {
         bars->setWidth(0.34);
         bars->setBarsGroup(group);
+        bars->setLayer(BarsLayer);
     }
     Series3 = addGraph();
     Series3->setName(QStringLiteral("Touch"));
@@ -91,9 +97,23 @@ void TBarGraph::Fill(const TBarFill &Bars1, const TBarFill &Bars2)
     // on the screen, so it does not cost a repaint.
     const TBarLook look{Look(Bars1), Look(Bars2)};
     if (look != FShownLook) {
+        FChangedBars |= ChangedColumns(FShownLook, look);
         FShownLook = look;
-        FChanged = true;
     }
+}
+
+QRegion TBarGraph::ChangedColumns(const TBarLook &Old, const TBarLook &New) const
+{
+    QRegion columns;
+    const TColouredBars *series[2] = {Series1, Series2};
+    for (size_t s = 0; s < 2; ++s) {
+        const int count = std::max(Old[s].Count, New[s].Count);
+        for (int i = 0; i < count; ++i)
+            if (i >= Old[s].Count || i >= New[s].Count || Old[s].Pixels[i] != New[s].Pixels[i]
+                || Old[s].Colours[i] != New[s].Colours[i])
+                columns += series[s]->BarColumn(i);
+    }
+    return columns;
 }
 
 TBarGraph::TSeriesLook TBarGraph::Look(const TBarFill &Bars) const
@@ -134,16 +154,66 @@ void TBarGraph::SetLeftAxis(double Min, double Max, double Increment)
     FChanged = true;
 }
 
-void TBarGraph::Repaint()
+bool TBarGraph::Repaint()
 {
-    if (FChanged)
+    if (!FChanged && FChangedBars.isEmpty())
+        return false;
+    // The timer may tick faster than a screen shows frames; the changes wait for the next.
+    if (FLastPaint.isValid() && FLastPaint.elapsed() < MinPaintIntervalMs)
+        return false;
+    if (FChanged || hasInvalidatedPaintBuffers())
         ForceRepaint();
+    else
+        RedrawBars();
+    return true;
 }
 
 void TBarGraph::ForceRepaint()
 {
     FChanged = false;
+    FChangedBars = QRegion();
+    FLastPaint.start();
     replot(QCustomPlot::rpQueuedRefresh);
+}
+
+void TBarGraph::RedrawBars()
+{
+    const QSharedPointer<QCPAbstractPaintBuffer> buffer = BufferOf(layer(BarsLayer));
+    if (!buffer) {
+        ForceRepaint();
+        return;
+    }
+    buffer->clear(Qt::transparent);
+    if (QCPPainter *painter = buffer->startPainting()) {
+        if (painter->isActive()) {
+            Series1->DrawAlone(painter);
+            Series2->DrawAlone(painter);
+        }
+        delete painter;
+        buffer->donePainting();
+    }
+    update(FChangedBars);
+    FChangedBars = QRegion();
+    FLastPaint.start();
+    ++FBarRedraws;
+}
+
+QSharedPointer<QCPAbstractPaintBuffer> TBarGraph::BufferOf(const QCPLayer *Layer) const
+{
+    // Counted as the plot hands them out: logical layers share the buffer in front of
+    // them, a buffered layer has one of its own.
+    int index = 0;
+    for (int i = 0; i < layerCount(); ++i) {
+        const QCPLayer *l = layer(i);
+        if (l->mode() != QCPLayer::lmBuffered)
+            continue;
+        ++index;
+        if (l == Layer)
+            return mPaintBuffers.value(index);
+        if (i + 1 < layerCount() && layer(i + 1)->mode() == QCPLayer::lmLogical)
+            ++index;
+    }
+    return {};
 }
 
 void TBarGraph::SetBackImage(const QPixmap &Picture)

@@ -221,6 +221,7 @@ void TMainForm::BindDecoder()
 
 void TMainForm::KVR562Device1Streaming(uint16_t Size, uint8_t, const uint8_t *Data)
 {
+    ++FPacketsHandled;
     // A restart asked for by the controller is carried out by the decoder's guard.
     if (Streaming->FStreamingRestart) {
         Decoder.FStreamingRestart = true;
