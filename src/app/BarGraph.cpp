@@ -3,6 +3,8 @@
 #include "app/ColouredBars.h"
 #include "widgets/TvxFont.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString BarsLayer = QStringLiteral("bars");
@@ -70,6 +72,9 @@ TBarGraph::TBarGraph(QWidget *parent)
     // The bars sit where the plot draws its series, under the axes, on a buffer of their own.
     addLayer(BarsLayer, layer(QStringLiteral("main")), QCustomPlot::limAbove);
     layer(BarsLayer)->setMode(QCPLayer::lmBuffered);
+    // Nothing is ever drawn on the overlay; a buffer of its own would only cost a blend
+    // of the whole graph on every paint.
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     for (TColouredBars *bars : {Series1, Series2}) {
         bars->setWidth(0.34);
         bars->setBarsGroup(group);
@@ -97,23 +102,32 @@ void TBarGraph::Fill(const TBarFill &Bars1, const TBarFill &Bars2)
     // on the screen, so it does not cost a repaint.
     const TBarLook look{Look(Bars1), Look(Bars2)};
     if (look != FShownLook) {
-        FChangedBars |= ChangedColumns(FShownLook, look);
+        FChangedBars |= ChangedAreas(FShownLook, look);
         FShownLook = look;
     }
 }
 
-QRegion TBarGraph::ChangedColumns(const TBarLook &Old, const TBarLook &New) const
+QRegion TBarGraph::ChangedAreas(const TBarLook &Old, const TBarLook &New) const
 {
-    QRegion columns;
+    // The shading runs across a bar, so a bar that only grows or shrinks changes just the
+    // rows between its old and its new top; a new colour changes the whole bar.
+    constexpr int Outline = 3;
+    QRegion areas;
     const TColouredBars *series[2] = {Series1, Series2};
     for (size_t s = 0; s < 2; ++s) {
         const int count = std::max(Old[s].Count, New[s].Count);
-        for (int i = 0; i < count; ++i)
-            if (i >= Old[s].Count || i >= New[s].Count || Old[s].Pixels[i] != New[s].Pixels[i]
-                || Old[s].Colours[i] != New[s].Colours[i])
-                columns += series[s]->BarColumn(i);
+        for (int i = 0; i < count; ++i) {
+            QRect column = series[s]->BarColumn(i);
+            if (i >= Old[s].Count || i >= New[s].Count || Old[s].Colours[i] != New[s].Colours[i]) {
+                areas += column;
+            } else if (Old[s].Pixels[i] != New[s].Pixels[i]) {
+                column.setTop(std::max(column.top(), std::min(Old[s].Pixels[i], New[s].Pixels[i]) - Outline));
+                column.setBottom(std::min(column.bottom(), std::max(Old[s].Pixels[i], New[s].Pixels[i]) + Outline));
+                areas += column;
+            }
+        }
     }
-    return columns;
+    return areas;
 }
 
 TBarGraph::TSeriesLook TBarGraph::Look(const TBarFill &Bars) const

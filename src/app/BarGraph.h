@@ -63,8 +63,8 @@ private:
     };
     using TBarLook = std::array<TSeriesLook, 2>;
     TSeriesLook Look(const TBarFill &Bars) const;
-    // The bar columns whose look differs between two looks.
-    QRegion ChangedColumns(const TBarLook &Old, const TBarLook &New) const;
+    // Where the screen differs between two looks of the bars.
+    QRegion ChangedAreas(const TBarLook &Old, const TBarLook &New) const;
     void RedrawBars();
     QSharedPointer<QCPAbstractPaintBuffer> BufferOf(const QCPLayer *Layer) const;
     void ComposeBackground();
@@ -74,7 +74,7 @@ private:
     bool FChanged = true;
     // The bars as they were last seen to change on the screen.
     TBarLook FShownLook{};
-    // Bar columns changed since the last drawing, and when that was.
+    // Bar areas changed since the last drawing, and when that was.
     QRegion FChangedBars;
     QElapsedTimer FLastPaint;
     int FBarRedraws = 0;

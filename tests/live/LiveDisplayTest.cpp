@@ -137,13 +137,15 @@ TEST_F(LiveDisplayFixture, PacketsFillLabelsAndSeriesButNeverRepaint)
 
 TEST_F(LiveDisplayFixture, BarsDrawnAloneLookAsTheWholeGraphDrawsThem)
 {
+    const auto screen = [&] { return Display->BarGraph->grab().toImage(); };
     Display->BarTimer.stop();
     Display->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Display.get()));
     Display->SetGraphBackImage(Display->Pictures().TouchPNG());
     Packet();
     Display->BarGraph->ForceRepaint();
-    const QImage before = Display->BarGraph->grab().toImage();
+    const QImage before = screen();
+    // A bar that grows, one that shrinks, one that changes its colour.
     V.FCurrentChs[2] = 2400;
     V.FLTAChs[0] = 300;
     V.FTouchBools[1] = true;
@@ -152,9 +154,9 @@ TEST_F(LiveDisplayFixture, BarsDrawnAloneLookAsTheWholeGraphDrawsThem)
         Display->BarTimerTimer();
         return Display->BarGraph->BarRedraws() == 1;
     }));
-    const QImage alone = Display->BarGraph->grab().toImage();
+    const QImage alone = screen();
     Display->BarGraph->ForceRepaint();
-    const QImage whole = Display->BarGraph->grab().toImage();
+    const QImage whole = screen();
     EXPECT_NE(alone, before);
     EXPECT_EQ(alone, whole);
 }
