@@ -27,53 +27,18 @@ shift $((OPTIND - 1))
 rates=("$@")
 [ ${#rates[@]} -eq 0 ] && rates=(0 100 1000)
 
-program=$build/src/app/kvr731
-toolsim=$build/src/sim/kvr731-toolsim
-ctl=$build/src/app/kvr731-ctl
-for f in "$program" "$toolsim" "$ctl"; do
-  [ -x "$f" ] || { echo "$f is missing: build the release build first (./run.sh or cmake --build $build)" >&2; exit 1; }
-done
-
-# An X server of our own unless one was given.
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" -b "$build" -w "$window" -r "$runs" "${rates[@]}"
-fi
-
-work=$(mktemp -d)
-toolsim_pid=
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$toolsim_pid" ] && kill "$toolsim_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  [ -n "${KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
+rig_args=(-b "$build" -w "$window" -r "$runs" "${rates[@]}")
+source "$(dirname "$0")/live-rig.sh"
 
 ticks_per_second=$(getconf CLK_TCK)
 # utime + stime of a process, in clock ticks (fields 14 and 15 after the command name).
 cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
-rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
-
-# Asks the running program; prints its answer or nothing.
-ask() { KVR731_IPC_NAME=$ipc "$ctl" "$1" 2>/dev/null || true; }
 
 measure() {
   local rate=$1 run=$2
   local interval=0
   [ "$rate" -gt 0 ] && interval=$((1000 / rate))
-  ipc=kvr731-bench-$$-$run-$rate
-  local socket=$work/tool-$run-$rate.sock
-  export HOME=$work/home-$run-$rate XDG_DATA_HOME=$work/home-$run-$rate/data XDG_CONFIG_HOME=$work/home-$run-$rate/config
-  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
-
-  "$toolsim" --interval "$interval" "$socket" >"$work/toolsim.out" 2>&1 &
-  toolsim_pid=$!
-  for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
-  KVR731_HID_SOCKET=$socket KVR731_IPC_NAME=$ipc KVR731_PACKET_REPORT=1 \
-    KVR731_SOFTWARE_INI=$build/software.ini "$program" >"$work/program.out" 2>&1 &
-  program_pid=$!
-  for _ in $(seq 300); do [ "$(ask status)" = 1 ] && break; sleep 0.1; done
+  start_programs "$interval" "$run-$rate"
 
   if [ "$rate" -gt 0 ]; then
     # Start is enabled once the tool is chosen and its firmware judged.

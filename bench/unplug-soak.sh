@@ -19,41 +19,10 @@ done
 shift $((OPTIND - 1))
 cycles=${1:-500}
 
-program=$build/src/app/kvr731
-toolsim=$build/src/sim/kvr731-toolsim
-ctl=$build/src/app/kvr731-ctl
-for f in "$program" "$toolsim" "$ctl"; do
-  [ -x "$f" ] || { echo "$f is missing: build the release build first" >&2; exit 1; }
-done
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" -b "$build" "$cycles"
-fi
-
-work=$(mktemp -d)
-toolsim_pid=
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$toolsim_pid" ] && kill "$toolsim_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$work/home XDG_DATA_HOME=$work/home/data XDG_CONFIG_HOME=$work/home/config
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
-ipc=kvr731-soak-$$
-socket=$work/tool.sock
-ask() { KVR731_IPC_NAME=$ipc timeout 10 "$ctl" "$1" 2>/dev/null || true; }
-rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$program_pid/status"; }
+rig_args=(-b "$build" "$cycles")
+source "$(dirname "$0")/live-rig.sh"
 plugged() { grep -c -E "^kvr731-toolsim: (unplugged|plugged in)" "$work/toolsim.out" || true; }
-
-"$toolsim" --interval 5 "$socket" >"$work/toolsim.out" 2>&1 &
-toolsim_pid=$!
-for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
-KVR731_HID_SOCKET=$socket KVR731_IPC_NAME=$ipc KVR731_PACKET_REPORT=1 \
-  KVR731_SOFTWARE_INI=$build/software.ini "$program" >"$work/program.out" 2>&1 &
-program_pid=$!
-for _ in $(seq 300); do [ "$(ask status)" = 1 ] && break; sleep 0.1; done
+start_programs 5 soak
 
 started=0
 rss_first=
@@ -64,7 +33,7 @@ for cycle in $(seq "$cycles"); do
     kill -0 "$program_pid" 2>/dev/null || { echo "the program died in cycle $cycle" >&2; exit 1; }
     sleep 0.1
   done
-  sleep 0.5 # streaming
+  sleep 3 # the start sequence, then streaming
   n=$(plugged)
   kill -USR2 "$toolsim_pid"
   for _ in $(seq 100); do [ "$(plugged)" -gt "$n" ] && break; sleep 0.05; done
@@ -73,12 +42,12 @@ for cycle in $(seq "$cycles"); do
   kill -USR2 "$toolsim_pid"
   for _ in $(seq 100); do [ "$(plugged)" -gt "$n" ] && break; sleep 0.05; done
   [ "$(ask status)" = 1 ] || { echo "the program stopped answering in cycle $cycle" >&2; exit 1; }
-  [ -z "$rss_first" ] && rss_first=$(rss_kb)
+  [ -z "$rss_first" ] && rss_first=$(rss_kb "$program_pid")
   if [ $((cycle % 50)) -eq 0 ] || [ "$cycle" -eq "$cycles" ]; then
-    printf '%5d %7d %7d\n' "$cycle" "$started" "$(( $(rss_kb) / 1024 ))"
+    printf '%5d %7d %7d\n' "$cycle" "$started" "$(( $(rss_kb "$program_pid") / 1024 ))"
   fi
 done
-rss_last=$(rss_kb)
+rss_last=$(rss_kb "$program_pid")
 ask close >/dev/null
 wait "$program_pid" || true
 program_pid=
