@@ -197,9 +197,13 @@ void TBarGraph::RedrawBars()
         ForceRepaint();
         return;
     }
-    buffer->clear(Qt::transparent);
+    // Only the changed areas are cleared and drawn again; the rest of the buffer holds.
     if (QCPPainter *painter = buffer->startPainting()) {
         if (painter->isActive()) {
+            painter->setClipRegion(FChangedBars);
+            painter->setCompositionMode(QPainter::CompositionMode_Source);
+            painter->fillRect(FChangedBars.boundingRect(), Qt::transparent);
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
             Series1->DrawAlone(painter);
             Series2->DrawAlone(painter);
         }

@@ -35,7 +35,7 @@ void TColouredBars::draw(QCPPainter *painter)
 void TColouredBars::DrawAlone(QCPPainter *painter)
 {
     painter->save();
-    painter->setClipRect(clipRect().translated(0, -1));
+    painter->setClipRect(clipRect().translated(0, -1), Qt::IntersectClip);
     draw(painter);
     painter->restore();
 }
