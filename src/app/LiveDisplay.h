@@ -3,7 +3,7 @@
 // channel pictures, boxes and value labels under it, and the "Flags && Events" group,
 // which the main window places in its left column. The packet handler calls
 // UpdateLabels and UpdateGraphs once per packet; those only change what differs and
-// never draw. BarTimer repaints the graph every 10 ms, at most once a screen frame, and
+// never draw. BarTimer repaints the graph every 20 ms, at most once a screen frame, and
 // the labels take the latest texts in the same frame, so the screen is updated once.
 // Without a moving graph the labels take a packet's texts at once unless they changed
 // less than LabelTimer ago, then when it runs out. EventTimer puts lit event labels out
@@ -32,7 +32,9 @@ enum class TChipCommand { ccRedoATI, ccReseed, ccSoftReset, ccAckReset };
 class TLiveDisplay : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int BarTimerInterval = 10;
+    // Frames of at most 50 a second: a 10 ms tick woke the program twice as often, for
+    // frames the graph skipped anyway (it never draws faster than a screen refreshes).
+    static constexpr int BarTimerInterval = 20;
     static constexpr int EventTimerInterval = 50;
     static constexpr int RePosTimerInterval = 50;
     // Longer than a frame of the graph, so that labels change with a moving graph.
