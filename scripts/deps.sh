@@ -13,6 +13,7 @@ KVR731_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth time ccache
   desktop-file-utils appstream
+  clang libclang-rt-14-dev
 )
 
 kvr731_install_missing() {

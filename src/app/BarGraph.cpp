@@ -3,7 +3,11 @@
 #include "app/ColouredBars.h"
 #include "widgets/TvxFont.h"
 
+#include <algorithm>
+
 namespace {
+
+const QString BarsLayer = QStringLiteral("bars");
 
 void FillSeries(TColouredBars *Series, const TBarFill &Bars)
 {
@@ -65,9 +69,16 @@ TBarGraph::TBarGraph(QWidget *parent)
     Series1->setName(QStringLiteral("CS"));
     Series2 = new TColouredBars(xAxis, yAxis);
     Series2->setName(QStringLiteral("LTA"));
+    // The bars sit where the plot draws its series, under the axes, on a buffer of their own.
+    addLayer(BarsLayer, layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    layer(BarsLayer)->setMode(QCPLayer::lmBuffered);
+    // Nothing is ever drawn on the overlay; a buffer of its own would only cost a blend
+    // of the whole graph on every paint.
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     for (TColouredBars *bars : {Series1, Series2}) {
         bars->setWidth(0.34);
         bars->setBarsGroup(group);
+        bars->setLayer(BarsLayer);
     }
     Series3 = addGraph();
     Series3->setName(QStringLiteral("Touch"));
@@ -91,9 +102,32 @@ void TBarGraph::Fill(const TBarFill &Bars1, const TBarFill &Bars2)
     // on the screen, so it does not cost a repaint.
     const TBarLook look{Look(Bars1), Look(Bars2)};
     if (look != FShownLook) {
+        FChangedBars |= ChangedAreas(FShownLook, look);
         FShownLook = look;
-        FChanged = true;
     }
+}
+
+QRegion TBarGraph::ChangedAreas(const TBarLook &Old, const TBarLook &New) const
+{
+    // The shading runs across a bar, so a bar that only grows or shrinks changes just the
+    // rows between its old and its new top; a new colour changes the whole bar.
+    constexpr int Outline = 3;
+    QRegion areas;
+    const TColouredBars *series[2] = {Series1, Series2};
+    for (size_t s = 0; s < 2; ++s) {
+        const int count = std::max(Old[s].Count, New[s].Count);
+        for (int i = 0; i < count; ++i) {
+            QRect column = series[s]->BarColumn(i);
+            if (i >= Old[s].Count || i >= New[s].Count || Old[s].Colours[i] != New[s].Colours[i]) {
+                areas += column;
+            } else if (Old[s].Pixels[i] != New[s].Pixels[i]) {
+                column.setTop(std::max(column.top(), std::min(Old[s].Pixels[i], New[s].Pixels[i]) - Outline));
+                column.setBottom(std::min(column.bottom(), std::max(Old[s].Pixels[i], New[s].Pixels[i]) + Outline));
+                areas += column;
+            }
+        }
+    }
+    return areas;
 }
 
 TBarGraph::TSeriesLook TBarGraph::Look(const TBarFill &Bars) const
@@ -134,16 +168,70 @@ void TBarGraph::SetLeftAxis(double Min, double Max, double Increment)
     FChanged = true;
 }
 
-void TBarGraph::Repaint()
+bool TBarGraph::Repaint()
 {
-    if (FChanged)
+    if (!FChanged && FChangedBars.isEmpty())
+        return false;
+    // The timer may tick faster than a screen shows frames; the changes wait for the next.
+    if (FLastPaint.isValid() && FLastPaint.elapsed() < MinPaintIntervalMs)
+        return false;
+    if (FChanged || hasInvalidatedPaintBuffers())
         ForceRepaint();
+    else
+        RedrawBars();
+    return true;
 }
 
 void TBarGraph::ForceRepaint()
 {
     FChanged = false;
+    FChangedBars = QRegion();
+    FLastPaint.start();
     replot(QCustomPlot::rpQueuedRefresh);
+}
+
+void TBarGraph::RedrawBars()
+{
+    const QSharedPointer<QCPAbstractPaintBuffer> buffer = BufferOf(layer(BarsLayer));
+    if (!buffer) {
+        ForceRepaint();
+        return;
+    }
+    // Only the changed areas are cleared and drawn again; the rest of the buffer holds.
+    if (QCPPainter *painter = buffer->startPainting()) {
+        if (painter->isActive()) {
+            painter->setClipRegion(FChangedBars);
+            painter->setCompositionMode(QPainter::CompositionMode_Source);
+            painter->fillRect(FChangedBars.boundingRect(), Qt::transparent);
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            Series1->DrawAlone(painter);
+            Series2->DrawAlone(painter);
+        }
+        delete painter;
+        buffer->donePainting();
+    }
+    update(FChangedBars);
+    FChangedBars = QRegion();
+    FLastPaint.start();
+    ++FBarRedraws;
+}
+
+QSharedPointer<QCPAbstractPaintBuffer> TBarGraph::BufferOf(const QCPLayer *Layer) const
+{
+    // Counted as the plot hands them out: logical layers share the buffer in front of
+    // them, a buffered layer has one of its own.
+    int index = 0;
+    for (int i = 0; i < layerCount(); ++i) {
+        const QCPLayer *l = layer(i);
+        if (l->mode() != QCPLayer::lmBuffered)
+            continue;
+        ++index;
+        if (l == Layer)
+            return mPaintBuffers.value(index);
+        if (i + 1 < layerCount() && layer(i + 1)->mode() == QCPLayer::lmLogical)
+            ++index;
+    }
+    return {};
 }
 
 void TBarGraph::SetBackImage(const QPixmap &Picture)

@@ -2,11 +2,15 @@
 // The live bar graph: counts and LTAs side by side per channel, two empty point series
 // kept for their titles, fixed axes and an optional picture centred behind the bars.
 // It never repaints by itself: adding bars only marks it changed, and the owner's timer
-// calls Repaint.
+// calls Repaint. The bars have a paint buffer of their own, so a packet that moves bars
+// redraws only them and puts only their columns on the screen; axes, grid and
+// background are drawn again only when they change.
 
 #include "app/LiveDisplayModel.h"
 
 #include <qcustomplot.h>
+
+#include <QElapsedTimer>
 
 #include <array>
 
@@ -31,9 +35,13 @@ public:
     void SetLeftAxis(double Min, double Max, double Increment);
 
     // Draw now and show at the next paint. Repaint skips the drawing when nothing changed
-    // since the last one.
-    void Repaint();
+    // since the last one, and when the last one is less than a screen frame ago; true
+    // when it drew.
+    bool Repaint();
     void ForceRepaint();
+    static constexpr int MinPaintIntervalMs = 16;
+    // How often the bars alone were drawn again (whole drawings raise afterReplot).
+    int BarRedraws() const { return FBarRedraws; }
 
     void SetBackImage(const QPixmap &Picture);
     void ClearBackImage();
@@ -55,6 +63,10 @@ private:
     };
     using TBarLook = std::array<TSeriesLook, 2>;
     TSeriesLook Look(const TBarFill &Bars) const;
+    // Where the screen differs between two looks of the bars.
+    QRegion ChangedAreas(const TBarLook &Old, const TBarLook &New) const;
+    void RedrawBars();
+    QSharedPointer<QCPAbstractPaintBuffer> BufferOf(const QCPLayer *Layer) const;
     void ComposeBackground();
 
     QPixmap FBackImage;
@@ -62,4 +74,8 @@ private:
     bool FChanged = true;
     // The bars as they were last seen to change on the screen.
     TBarLook FShownLook{};
+    // Bar areas changed since the last drawing, and when that was.
+    QRegion FChangedBars;
+    QElapsedTimer FLastPaint;
+    int FBarRedraws = 0;
 };

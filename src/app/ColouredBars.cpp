@@ -31,3 +31,20 @@ void TColouredBars::draw(QCPPainter *painter)
         painter->drawRect(bar);
     }
 }
+
+void TColouredBars::DrawAlone(QCPPainter *painter)
+{
+    painter->save();
+    painter->setClipRect(clipRect().translated(0, -1), Qt::IntersectClip);
+    draw(painter);
+    painter->restore();
+}
+
+QRect TColouredBars::BarColumn(int Index) const
+{
+    if (!mKeyAxis || !mValueAxis)
+        return {};
+    const QRectF bar = getBarRect(Index, 0).normalized();
+    const QRect area = mKeyAxis->axisRect()->rect();
+    return QRect(qFloor(bar.left()) - 2, area.top() - 2, qCeil(bar.width()) + 5, area.height() + 4);
+}

@@ -16,6 +16,13 @@ public:
     void SetBarColour(int Index, QRgb Colour) { FColours[Index] = Colour; }
     QRgb BarColour(int Index) const { return FColours[Index]; }
 
+    // Draw the bars alone onto their layer's paint buffer, clipped as the plot clips them
+    // and within the painter's own clip.
+    void DrawAlone(QCPPainter *painter);
+    // The strip of the axis rect that the bar at data position Index may cover, outline
+    // included, in widget pixels.
+    QRect BarColumn(int Index) const;
+
 protected:
     void draw(QCPPainter *painter) override;
 

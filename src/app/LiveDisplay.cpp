@@ -99,9 +99,13 @@ TLiveDisplay::TLiveDisplay(QWidget *parent, QWidget *FlagsParent)
     RePosTimer.setObjectName(QStringLiteral("RePosTimer"));
     RePosTimer.setInterval(RePosTimerInterval);
     RePosTimer.setSingleShot(true);
+    LabelTimer.setObjectName(QStringLiteral("LabelTimer"));
+    LabelTimer.setInterval(LabelTimerInterval);
+    LabelTimer.setSingleShot(true);
     connect(&BarTimer, &QTimer::timeout, this, [this] { BarTimerTimer(); });
     connect(&EventTimer, &QTimer::timeout, this, [this] { EventTimerTimer(); });
     connect(&RePosTimer, &QTimer::timeout, this, [this] { RePosTimerTimer(); });
+    connect(&LabelTimer, &QTimer::timeout, this, [this] { LabelTimerTimer(); });
     BarTimer.start();
 
     ApplyChanges();
@@ -114,7 +118,14 @@ TLiveDisplay::~TLiveDisplay() = default;
 void TLiveDisplay::UpdateLabels(const TLiveValues &V)
 {
     FModel.UpdateLabels(V, Platform::TickCount());
-    ApplyChanges();
+    // At a thousand packets a second the labels would be drawn far more often than a
+    // screen can show them.
+    if (LabelTimer.isActive()) {
+        FLabelsWaiting = true;
+    } else {
+        ApplyChanges();
+        LabelTimer.start();
+    }
     if (FModel.TakeEventTimerRequest() && !EventTimer.isActive())
         EventTimer.start();
 }
@@ -233,7 +244,11 @@ void TLiveDisplay::RepositionBarLabels()
 
 // ---- Handlers ----
 
-void TLiveDisplay::BarTimerTimer() { BarGraph->Repaint(); }
+void TLiveDisplay::BarTimerTimer()
+{
+    if (BarGraph->Repaint() && FLabelsWaiting)
+        LabelTimerTimer();
+}
 
 void TLiveDisplay::EventTimerTimer()
 {
@@ -242,6 +257,15 @@ void TLiveDisplay::EventTimerTimer()
     ApplyChanges();
     if (FModel.FEventMode)
         EventTimer.start();
+}
+
+void TLiveDisplay::LabelTimerTimer()
+{
+    if (!FLabelsWaiting)
+        return;
+    FLabelsWaiting = false;
+    ApplyChanges();
+    LabelTimer.start();
 }
 
 void TLiveDisplay::RePosTimerTimer()

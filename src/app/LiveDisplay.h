@@ -3,8 +3,11 @@
 // channel pictures, boxes and value labels under it, and the "Flags && Events" group,
 // which the main window places in its left column. The packet handler calls
 // UpdateLabels and UpdateGraphs once per packet; those only change what differs and
-// never draw. BarTimer repaints the graph every 10 ms, EventTimer puts lit event labels
-// out in event mode and RePosTimer lines the controls up under the bars after a resize.
+// never draw. BarTimer repaints the graph every 20 ms, at most once a screen frame, and
+// the labels take the latest texts in the same frame, so the screen is updated once.
+// Without a moving graph the labels take a packet's texts at once unless they changed
+// less than LabelTimer ago, then when it runs out. EventTimer puts lit event labels out
+// in event mode and RePosTimer lines the controls up under the bars after a resize.
 // Everything that reaches the chip, the message list or the scope leaves through hooks.
 
 #include "app/ChannelPictures.h"
@@ -29,9 +32,13 @@ enum class TChipCommand { ccRedoATI, ccReseed, ccSoftReset, ccAckReset };
 class TLiveDisplay : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int BarTimerInterval = 10;
+    // Frames of at most 50 a second: a 10 ms tick woke the program twice as often, for
+    // frames the graph skipped anyway (it never draws faster than a screen refreshes).
+    static constexpr int BarTimerInterval = 20;
     static constexpr int EventTimerInterval = 50;
     static constexpr int RePosTimerInterval = 50;
+    // Longer than a frame of the graph, so that labels change with a moving graph.
+    static constexpr int LabelTimerInterval = 25;
 
     // The flags group is created as a child of FlagsParent (the main window's left
     // column); without one it stays a hidden child of the display.
@@ -49,6 +56,7 @@ public:
     QTimer BarTimer;
     QTimer EventTimer;
     QTimer RePosTimer;
+    QTimer LabelTimer;
 
     TLiveDisplayModel &Model() { return FModel; }
     const TChannelPictures &Pictures() const { return FPictures; }
@@ -85,6 +93,7 @@ public:
     void BarTimerTimer();
     void EventTimerTimer();
     void RePosTimerTimer();
+    void LabelTimerTimer();
     void RedoATIBtnClick();
     void ReseedBtnClick();
     void SoftResetButtonClick();
@@ -118,4 +127,5 @@ private:
     TChannelPictures FPictures;
     ILiveScope *FScope = nullptr;
     std::array<QLabel *, LiveLabel::Count> FLabels{};
+    bool FLabelsWaiting = false; // changes held back until LabelTimer ends the frame
 };

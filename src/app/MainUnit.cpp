@@ -45,6 +45,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
+
 TMainForm *MainForm = nullptr;
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
@@ -247,6 +249,8 @@ void TMainForm::FormClose()
         WebUpdates->FormClose();
     const QRect geometry(pos(), size());
     FAppState->Save(geometry, isMaximized(), CurrentValues()); // a failure here is not worth a message
+    if (qEnvironmentVariableIsSet("KVR731_PACKET_REPORT"))
+        std::fprintf(stderr, "kvr731: packets handled %llu\n", static_cast<unsigned long long>(FPacketsHandled));
 }
 
 int TMainForm::HandleCopyDataText(const QString &text)
@@ -259,6 +263,11 @@ int TMainForm::HandleCopyDataText(const QString &text)
     }
     if (text.contains(QLatin1String("Status")))
         result = 1;
+    // Scripts (the processor benchmark, the unplug soak) start a stream as a user would.
+    if (text.contains(QLatin1String("Start")) && StartButton->isEnabled() && !Streaming->FIsStreaming) {
+        result = 1;
+        QTimer::singleShot(0, StartButton, &QPushButton::click);
+    }
     return result;
 }
 

@@ -270,6 +270,8 @@ private:
     bool FWatchingExposure = false;
     float FShownFiltered = -1;
     float FShownInterval = -1;
+    // Streamed packets that reached the packet handler; KVR731_PACKET_REPORT prints it at close.
+    uint64_t FPacketsHandled = 0;
     static constexpr uint8_t ActiveChannelsRegister = 0xD1;
     TTvxByteArray FActiveChannelsWrite{};
     void PlaceAtDesignSize();

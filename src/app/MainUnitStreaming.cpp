@@ -234,6 +234,7 @@ void TMainForm::BindDecoder()
 
 void TMainForm::KVR562Device1Streaming(uint16_t Size, uint8_t, const uint8_t *Data)
 {
+    ++FPacketsHandled;
     Decoder.FClosing = FClosing;
     Decoder.FKVR731_V11 = Streaming->FKVR731_V11;
     Decoder.ToolID = CtSetupForm ? CtSetupForm->Logic().View().ID : 0;

@@ -286,7 +286,9 @@ bool IniFile::UpdateFile()
         FLastError = QStringLiteral("Cannot write %1: %2").arg(FFileName, file.errorString());
         return false;
     }
-    if (file.write(out) != out.size() || !file.commit()) {
+    // QSaveFile's commit does not look at the flush it makes on closing: bytes that do not
+    // fit on a full disk would be lost and the cut file put in place. Flush first.
+    if (file.write(out) != out.size() || !file.flush() || !file.commit()) {
         FLastError = QStringLiteral("Cannot write %1: %2").arg(FFileName, file.errorString());
         file.cancelWriting();
         return false;

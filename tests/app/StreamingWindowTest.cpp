@@ -2,6 +2,7 @@
 // clicked, the message list, labels and the simulated tool are read back.
 
 #include "app/ProgramSimTest.h"
+#include "widgets/WaitFor.h"
 
 #include "link/ui/EasyShowSendUnit.h"
 #include "settings/OtpPage.h"
@@ -34,7 +35,8 @@ TEST_F(StreamingWindowTest, StartFindsTheChipAt46AndTheDisplayFollowsIt)
     Run(300);
     const TStreamDecoder &d = MainForm->Decoder;
     ASSERT_GT(d.FCurrentChs[0], 0);
-    EXPECT_EQ(MainForm->CSLbls[0]->text(), QString::number(d.FCurrentChs[0]));
+    // The labels take the latest values once the screen frame is over.
+    EXPECT_TRUE(WaitFor([&] { return MainForm->CSLbls[0]->text() == QString::number(d.FCurrentChs[0]); }));
     EXPECT_EQ(MainForm->LTALbls[1]->text(), QString::number(d.FLTAChs[1]));
     EXPECT_EQ(MainForm->PowerModesLabel->text(), "Normal Power");
     EXPECT_EQ(MainForm->LiveDisplay->Model().FResources[0], TRecourceStatus::rsNone);
@@ -45,7 +47,7 @@ TEST_F(StreamingWindowTest, StartFindsTheChipAt46AndTheDisplayFollowsIt)
     Run(500);
     EXPECT_EQ(MainForm->LiveDisplay->Model().FResources[0], TRecourceStatus::rsTouch);
     EXPECT_EQ(MainForm->LiveDisplay->Model().FResources[1], TRecourceStatus::rsProx);
-    EXPECT_EQ(MainForm->CSLbls[0]->text(), QString::number(d.FCurrentChs[0]));
+    EXPECT_TRUE(WaitFor([&] { return MainForm->CSLbls[0]->text() == QString::number(d.FCurrentChs[0]); }));
 
     // Stop: the chip goes off and the buttons return.
     Click(MainForm->StartButton);
@@ -189,7 +191,7 @@ TEST_F(StreamingWindowTest, ChannelBoxesAndChipCommandsReachTheChip)
     EXPECT_EQ(Tool().Chip().ReadRegister(0xD1) & 0x3F, 0x37);
     EXPECT_TRUE(Tool().IsLongStreaming());
     Run(100);
-    EXPECT_EQ(MainForm->CSLbls[3]->text(), "N/A");
+    EXPECT_TRUE(WaitFor([&] { return MainForm->CSLbls[3]->text() == "N/A"; }));
 
     // "Show Reset" waits for the chip's next reset, which a soft reset brings.
     QPushButton *showReset = MainForm->LiveDisplay->AckResetButton;

@@ -49,10 +49,19 @@ protected:
     }
     ~LiveDisplayFixture() override { Platform::SetClock(nullptr); }
 
+    // One packet in a screen frame of its own: the labels show it at once.
     void Packet()
     {
         Display->UpdateLabels(V);
         Display->UpdateGraphs(V);
+        EndFrame();
+    }
+    void EndFrame()
+    {
+        if (Display->LabelTimer.isActive()) {
+            Display->LabelTimer.stop();
+            Display->LabelTimerTimer();
+        }
     }
     QLabel *Label(const char *name) const { return Display->findChild<QLabel *>(QString::fromLatin1(name)); }
     QCheckBox *Box(const QString &name) const { return Display->findChild<QCheckBox *>(name); }
@@ -117,10 +126,53 @@ TEST_F(LiveDisplayFixture, PacketsFillLabelsAndSeriesButNeverRepaint)
     Packet();
     Display->BarTimerTimer();
     EXPECT_EQ(replots.count(), 1);
+    // A bar that moves is drawn again alone, never more than once a screen frame.
     V.FCurrentChs[2] = 2400;
     Packet();
     Display->BarTimer.start();
-    EXPECT_TRUE(WaitFor([&] { return replots.count() == 2; }));
+    EXPECT_TRUE(WaitFor([&] { return Display->BarGraph->BarRedraws() == 1; }));
+    EXPECT_EQ(replots.count(), 1);
+    Display->BarTimer.stop();
+}
+
+TEST_F(LiveDisplayFixture, BarsDrawnAloneLookAsTheWholeGraphDrawsThem)
+{
+    const auto screen = [&] { return Display->BarGraph->grab().toImage(); };
+    Display->BarTimer.stop();
+    Display->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Display.get()));
+    Display->SetGraphBackImage(Display->Pictures().TouchPNG());
+    Packet();
+    Display->BarGraph->ForceRepaint();
+    const QImage before = screen();
+    // A bar that grows, one that shrinks, one that changes its colour.
+    V.FCurrentChs[2] = 2400;
+    V.FLTAChs[0] = 300;
+    V.FTouchBools[1] = true;
+    Packet();
+    EXPECT_TRUE(WaitFor([&] {
+        Display->BarTimerTimer();
+        return Display->BarGraph->BarRedraws() == 1;
+    }));
+    const QImage alone = screen();
+    Display->BarGraph->ForceRepaint();
+    const QImage whole = screen();
+    EXPECT_NE(alone, before);
+    EXPECT_EQ(alone, whole);
+}
+
+TEST_F(LiveDisplayFixture, LabelsShowTheLatestPacketOncePerFrame)
+{
+    V.FCurrentChs[2] = 1600;
+    Display->UpdateLabels(V);
+    EXPECT_EQ(Label("CS2Lbl")->text(), QStringLiteral("1600"));
+    for (int i = 1; i <= 20; ++i) {
+        V.FCurrentChs[2] = 1600 + i;
+        Display->UpdateLabels(V);
+    }
+    // Held back until the frame is over, then the last packet's text.
+    EXPECT_EQ(Label("CS2Lbl")->text(), QStringLiteral("1600"));
+    EXPECT_TRUE(WaitFor([&] { return Label("CS2Lbl")->text() == QStringLiteral("1620"); }));
 }
 
 TEST_F(LiveDisplayFixture, PicturesChangeOnlyOnStateChange)

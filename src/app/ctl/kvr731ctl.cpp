@@ -1,6 +1,7 @@
-// kvr731-ctl close|status: asks a running KVR731 program to close, or whether it runs.
-// Prints the program's answer (2 closing, 1 running, 0 not understood); exits 0 when the
-// program answered, 1 when none is running, 2 on wrong use.
+// kvr731-ctl close|status|start: asks a running KVR731 program to close, whether it runs,
+// or to press Start. Prints the program's answer (2 closing, 1 running or started, 0 not
+// understood or Start not available); exits 0 when the program answered, 1 when none is
+// running, 2 on wrong use.
 
 #include "app/CopyDataServer.h"
 
@@ -18,8 +19,10 @@ int main(int argc, char *argv[])
         text = "Close";
     else if (command == QLatin1String("status"))
         text = "Status";
+    else if (command == QLatin1String("start"))
+        text = "Start";
     else {
-        std::fprintf(stderr, "usage: kvr731-ctl close|status\n");
+        std::fprintf(stderr, "usage: kvr731-ctl close|status|start\n");
         return 2;
     }
 

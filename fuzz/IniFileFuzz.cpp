@@ -1,0 +1,119 @@
+// IniFile round trip: any file is read, one value is written (into a section and key of
+// the file, or new ones), and the file read again must give that value and still hold
+// every other line of the original.
+
+#include "FuzzInput.h"
+#include "core/IniFile.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cstdlib>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+QString Folder()
+{
+    static const QString folder = [] {
+        char pattern[] = "/tmp/kvr731-inifuzz-XXXXXX";
+        if (!::mkdtemp(pattern))
+            std::abort();
+        return QString::fromLocal8Bit(pattern);
+    }();
+    return folder;
+}
+
+// The lines as the file's reader sees them: UTF-8 or else Latin-1, split at LF, one CR
+// before it dropped.
+QStringList Lines(const QByteArray &data)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(data);
+    if (utf8.hasError())
+        text = QString::fromLatin1(data);
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype end = nl < 0 ? text.size() : nl;
+        QString line = text.mid(start, end - start);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        lines << line;
+        start = end + 1;
+    }
+    return lines;
+}
+
+QString Name(FuzzInput &in)
+{
+    static const char alphabet[] = "abcXYZ019_ .-";
+    QString name;
+    const int length = 1 + in.Byte() % 6;
+    for (int i = 0; i < length; ++i)
+        name += QLatin1Char(alphabet[in.Byte() % (sizeof alphabet - 1)]);
+    return name.trimmed().isEmpty() ? QStringLiteral("k") : name.trimmed();
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput in(data, size);
+    const uint8_t choice = in.Byte();
+    QString section = Name(in);
+    QString key = Name(in);
+    const QString value = Name(in);
+    size_t rest = in.Left();
+    const uint8_t *content = in.Take(rest);
+    const QByteArray original(reinterpret_cast<const char *>(content), static_cast<qsizetype>(rest));
+
+    const QString path = Folder() + QStringLiteral("/fuzz.ini");
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(original) != original.size())
+            std::abort();
+    }
+    IniFile ini(path);
+    // Sometimes a section and key the file already has, to replace a value in place.
+    const QStringList sections = ini.ReadSections();
+    if ((choice & 1) && !sections.isEmpty()) {
+        section = sections[choice % sections.size()];
+        const QStringList keys = ini.ReadSection(section);
+        if ((choice & 2) && !keys.isEmpty())
+            key = keys[(choice >> 2) % keys.size()];
+    }
+    // Names that the format cannot hold are not a round trip.
+    const QString s = section.trimmed(), k = key.trimmed();
+    if (s.isEmpty() || k.isEmpty() || s.contains(QLatin1Char(']')) || k.contains(QLatin1Char('='))
+        || k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')) || k.startsWith(QLatin1Char('#'))
+        || s != section || k != key)
+        return 0;
+    if (!ini.WriteString(section, key, value))
+        std::abort();
+
+    IniFile again(path);
+    if (again.ReadString(section, key, QStringLiteral("<missing>")) != value)
+        std::abort();
+    // Every line of the original but the one replaced is still there.
+    std::map<QString, int> left;
+    for (const QString &line : Lines(ReadAll(path)))
+        ++left[line];
+    int lost = 0;
+    for (const QString &line : Lines(original))
+        if (--left[line] < 0)
+            ++lost;
+    if (lost > 1)
+        std::abort();
+    return 0;
+}
