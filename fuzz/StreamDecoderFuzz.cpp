@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TStreamSetup setup;
     setup.SetupStreaming(options, addresses, v11);
 
-    TStreamDecoder decoder(in.Bit() ? &setup : nullptr);
+    TPacketRequests requests;
+    TStreamDecoder decoder(in.Bit() ? &setup : nullptr, &requests);
     const uint8_t flags = in.Byte();
     decoder.FKVR731_V11 = v11;
     decoder.EngineeringMode = flags & 0x01;
@@ -41,14 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     decoder.NotifyOnReset = flags & 0x04;
     decoder.UpdateAllAfterATI = flags & 0x08;
     decoder.FCalDone = flags & 0x10;
-    decoder.FReadDevice = flags & 0x20;
-    decoder.FLoadSettings = flags & 0x40;
-    decoder.FBlockDisplay = flags & 0x80;
+    requests.FReadDevice = flags & 0x20;
+    requests.FLoadSettings = flags & 0x40;
+    requests.FBlockDisplay = flags & 0x80;
     decoder.ToolID = in.Byte() & 0x0F;
     decoder.RotationCorrectionFactor = static_cast<int8_t>(in.Byte());
     const uint8_t more = in.Byte();
-    decoder.FStreamingRestart = more & 0x01;
-    decoder.FStreamingRestartCount = (more >> 1) & 0x07;
+    requests.FStreamingRestart = more & 0x01;
+    requests.FStreamingRestartCount = (more >> 1) & 0x07;
     if (more & 0x10)
         decoder.ArmResetAck();
 

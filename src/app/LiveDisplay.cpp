@@ -202,7 +202,7 @@ void TLiveDisplay::SetLeftAxis(double Min, double Max, double Increment)
     BarGraph->SetLeftAxis(Min, Max, Increment);
     // Paused or powered off, no timer draws: the new range shows at once.
     if (!BarTimer.isActive())
-        BarGraph->Repaint();
+        BarGraph->ForceRepaint();  // no later tick would draw the change
 }
 
 void TLiveDisplay::Delta(bool BaselineView, bool CountSamples, bool LTAs)

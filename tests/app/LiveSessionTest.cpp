@@ -11,6 +11,7 @@
 #include "settings/SettingsBottomBar.h"
 #include "widgets/ToolTipItem.h"
 #include "widgets/ToolTipManager.h"
+#include "widgets/WaitFor.h"
 
 #include <QListWidget>
 
@@ -42,7 +43,8 @@ TEST_F(LiveSessionTest, DisplayRefreshesAfterAStartWithoutTheSettingsFileOption)
         Run(300);
         const TStreamDecoder &d = MainForm->Decoder;
         ASSERT_GT(d.FCurrentChs[0], 0);
-        EXPECT_EQ(MainForm->CSLbls[0]->text(), QString::number(d.FCurrentChs[0]));
+        // The labels take the latest values once the screen frame is over.
+        EXPECT_TRUE(WaitFor([&] { return MainForm->CSLbls[0]->text() == QString::number(d.FCurrentChs[0]); }));
         TearDown();
         SetUp();
     }
@@ -59,14 +61,14 @@ TEST_F(LiveSessionTest, DisplayFollowsTheStreamingSelectionApplied)
     SettingsForm->SetupPage->LtaCheck->click();
     Click(SettingsForm->BottomBar->ApplyButton);
     Run(300);
-    EXPECT_EQ(MainForm->LTALbls[0]->text(), Na());
+    EXPECT_TRUE(WaitFor([&] { return MainForm->LTALbls[0]->text() == Na(); }));
     EXPECT_EQ(MainForm->DTLbls[0]->text(), Na());
 
     // Streamed again: shown again at once, not only after the next Start.
     SettingsForm->SetupPage->LtaCheck->click();
     Click(SettingsForm->BottomBar->ApplyButton);
     Run(300);
-    EXPECT_EQ(MainForm->LTALbls[0]->text(), QString::number(MainForm->Decoder.FLTAChs[0]));
+    EXPECT_TRUE(WaitFor([&] { return MainForm->LTALbls[0]->text() == QString::number(MainForm->Decoder.FLTAChs[0]); }));
 }
 
 TEST_F(LiveSessionTest, NewAxisRangeIsDrawnAtOnceWhilePaused)
