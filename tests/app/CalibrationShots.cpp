@@ -4,10 +4,9 @@
 // table (a visual check, not a test). The calibration is saved at the end, so a second
 // run shows it loaded again after Start. Usage: kvr731-calibration-shots <out-prefix>
 
-#include "app/AppWindows.h"
 #include "app/MainUnit.h"
+#include "app/Program.h"
 #include "app/SettingsUnit.h"
-#include "link/hid/HidBackend.h"
 #include "settings/OtpPage.h"
 #include "sim/SimTool.h"
 #include "sim/SimulatorSetup.h"
@@ -25,18 +24,15 @@ int main(int argc, char *argv[])
         return 2;
     }
     qputenv("KVR731_SIMULATOR", "1");
+    // The update check at first activation stays on this machine.
+    if (qEnvironmentVariableIsEmpty("KVR731_UPDATE_URL"))
+        qputenv("KVR731_UPDATE_URL", "http://127.0.0.1:9");
     QApplication app(argc, argv);
     const QString out = QString::fromLocal8Bit(argv[1]);
 
-    std::unique_ptr<SimulatorSetup> simulator;
-    TMainForm::ControllerFactory = [&simulator](Hid::IDispatcher &dispatcher) {
-        return CreateProgramController(dispatcher, simulator);
-    };
-    TAppWindows windows;
-    TMainForm &main = windows.Main();
-    main.AddSimulatorMenu([&simulator] { simulator->ShowPanel(); });
-    main.show();
-    SimTool &tool = simulator->Tool();
+    TProgram program;
+    TMainForm &main = program.Main();
+    SimTool &tool = program.Simulator()->Tool();
 
     QTimer::singleShot(500, &main, [&] {
         main.StartButton->click();
@@ -61,6 +57,5 @@ int main(int argc, char *argv[])
         });
     });
     const int result = app.exec();
-    simulator.reset(); // while the window's dispatcher still exists
     return result;
 }

@@ -3,10 +3,9 @@
 // and 1 for a few seconds, then grabs the scope window and the data-log page as PNGs
 // (a visual check, not a test). Usage: kvr731-scope-shots <out-dir>
 
-#include "app/AppWindows.h"
 #include "app/MainUnit.h"
+#include "app/Program.h"
 #include "app/SettingsUnit.h"
-#include "link/hid/HidBackend.h"
 #include "scope/ScopeUnit.h"
 #include "settings/DataLogPage.h"
 #include "sim/SimTool.h"
@@ -28,20 +27,18 @@ int main(int argc, char *argv[])
         return 2;
     }
     qputenv("KVR731_SIMULATOR", "1");
+    // The update check at first activation stays on this machine.
+    if (qEnvironmentVariableIsEmpty("KVR731_UPDATE_URL"))
+        qputenv("KVR731_UPDATE_URL", "http://127.0.0.1:9");
     QApplication app(argc, argv);
     const QDir out(QString::fromLocal8Bit(argv[1]));
     ScriptedPrompts prompts;
     prompts.QueueFile(out.filePath(QStringLiteral("scope-shots-log.txt")));
     SetPrompts(&prompts);
 
-    std::unique_ptr<SimulatorSetup> simulator;
-    TMainForm::ControllerFactory = [&simulator](Hid::IDispatcher &dispatcher) {
-        return CreateProgramController(dispatcher, simulator);
-    };
-    TAppWindows windows;
-    TMainForm &main = windows.Main();
-    main.show();
-    SimTool &tool = simulator->Tool();
+    TProgram program;
+    TMainForm &main = program.Main();
+    SimTool &tool = program.Simulator()->Tool();
 
     int step = 0;
     QTimer fingers;
@@ -66,7 +63,6 @@ int main(int argc, char *argv[])
         });
     });
     const int result = app.exec();
-    simulator.reset();
     SetPrompts(nullptr);
     return result;
 }

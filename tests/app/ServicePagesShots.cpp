@@ -5,13 +5,12 @@
 // windows as PNGs in the given folder (a visual check, not a test).
 // Usage: kvr731-service-shots <folder>
 
-#include "app/AppWindows.h"
 #include "app/MainUnit.h"
+#include "app/Program.h"
 #include "app/SettingsUnit.h"
 #include "app/KeyCommands.h"
 #include "settings/EngineeringPage.h"
 #include "settings/OtpPage.h"
-#include "link/hid/HidBackend.h"
 #include "sim/SimulatorSetup.h"
 
 #include <QApplication>
@@ -45,17 +44,15 @@ int main(int argc, char *argv[])
         return 2;
     }
     qputenv("KVR731_SIMULATOR", "1");
+    // The update check at first activation stays on this machine.
+    if (qEnvironmentVariableIsEmpty("KVR731_UPDATE_URL"))
+        qputenv("KVR731_UPDATE_URL", "http://127.0.0.1:9");
     QApplication app(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
 
-    std::unique_ptr<SimulatorSetup> simulator;
-    TMainForm::ControllerFactory = [&simulator](Hid::IDispatcher &dispatcher) {
-        return CreateProgramController(dispatcher, simulator);
-    };
-    TAppWindows windows;
-    TMainForm &main = windows.Main();
-    main.show();
+    TProgram program;
+    TMainForm &main = program.Main();
 
     QTimer::singleShot(500, &main, [&] {
         main.StartButton->click();
@@ -98,6 +95,5 @@ int main(int argc, char *argv[])
         });
     });
     const int result = app.exec();
-    simulator.reset();  // while the window's dispatcher still exists
     return result;
 }

@@ -3,10 +3,9 @@
 // recent list, the Settings window shows its Setup page; then "File" > "Export H File"
 // opens its save dialog. Usage: kvr731-settings-files-shots <folder for the PNGs>
 
-#include "app/AppWindows.h"
 #include "app/MainUnit.h"
+#include "app/Program.h"
 #include "app/SettingsUnit.h"
-#include "link/hid/HidBackend.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsFiles.h"
 #include "settings/SetupPage.h"
@@ -28,16 +27,14 @@ int main(int argc, char *argv[])
         return 2;
     }
     qputenv("KVR731_SIMULATOR", "1");
+    // The update check at first activation stays on this machine.
+    if (qEnvironmentVariableIsEmpty("KVR731_UPDATE_URL"))
+        qputenv("KVR731_UPDATE_URL", "http://127.0.0.1:9");
     QApplication app(argc, argv);
     const QDir out(QString::fromLocal8Bit(argv[1]));
 
-    std::unique_ptr<SimulatorSetup> simulator;
-    TMainForm::ControllerFactory = [&simulator](Hid::IDispatcher &dispatcher) {
-        return CreateProgramController(dispatcher, simulator);
-    };
-    TAppWindows windows;
-    TMainForm &main = windows.Main();
-    main.show();
+    TProgram program;
+    TMainForm &main = program.Main();
     QTimer::singleShot(500, &main, [&] {
         main.StartButton->click();
         TSettingsFiles &files = *main.SettingsFiles();
@@ -68,6 +65,5 @@ int main(int argc, char *argv[])
         });
     });
     const int result = app.exec();
-    simulator.reset();
     return result;
 }
