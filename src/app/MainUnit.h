@@ -16,7 +16,9 @@
 #include "app/FirmwareUpdater.h"
 #include "app/StreamDecoder.h"
 #include "app/StreamingTypes.h"
+#include "app/WheelModes.h"
 #include "link/LinkTypes.h"
+#include "platform/WheelScroll.h"
 #include "settings/ExportHFile.h"
 #include "settings/SettingsFiles.h"
 #include "widgets/TvxListBox.h"
@@ -30,10 +32,12 @@
 class QAction;
 class QCheckBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class TBarGraph;
 class TCopyDataServer;
 class TNamedPictures;
@@ -46,6 +50,7 @@ class TTolvexDevList;
 class TTolvexHidTool;
 namespace Hid { class IDispatcher; class IHidController; }
 class TToolTipManager;
+class TWheelViewBase;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -161,11 +166,23 @@ public:
     std::array<QLabel *, 6> DTLbls{};        // DT0Lbl .. DT5Lbl
     QLineEdit *BarAdrEdit1 = nullptr;
     QLineEdit *BarAdrEdit2 = nullptr;
-    QLabel *FilteredDegreesCaption = nullptr;
-    QLabel *FilteredDegreesLabel = nullptr;
-    QLabel *IntervalCaption = nullptr;
-    QLabel *IntervalLabel = nullptr;
     QLabel *Image1 = nullptr;
+
+    // The wheel: modes and steps, the 3D view, "Wheel Output" (MainUnitWheel.cpp).
+    TWheelModes Wheel;
+    TWheelViewBase *GLSceneViewer1 = nullptr;
+    QLabel *WheelDegreesValueLabel = nullptr;
+    QLabel *FilWheelDegreesCaption = nullptr;
+    QLabel *FilWheelDegreesValueLabel = nullptr;
+    QLabel *WheelIntervalCaption = nullptr;
+    QLabel *WheelIntervalValueLabel = nullptr;
+    QCheckBox *SimScrollCheck = nullptr;
+    QPushButton *DemoButton = nullptr;
+    QTimer *UpdateTimer = nullptr;  // 20 ms: Progress
+    // Labels, wheel modes and view, every 20 ms and after the window scrolled.
+    void Progress();
+    // "Load Wheel Demo Settings".
+    void DemoButtonClicked();
 
     // Main menu.
     QAction *ExportHFile1 = nullptr;
@@ -211,6 +228,11 @@ private:
     void BindLiveDisplay();
     void BindSettingsFiles(TMainSettingsHost &Host);
     void ApplyControl(TStreamControl Control, bool On);
+    void CreateWheelOutput(QGridLayout &ViewLayout);
+    void BindWheel();
+    TWheelInputs WheelInputs() const;
+    void WheelOutputStep();
+    void SimScrollCheckClick(bool Checked);
     void ShowVersionControls(bool V11);
     void UpdateDisplay();
     void StopAllStreams();
@@ -226,8 +248,6 @@ private:
     };
     TSettingsSide FSettingsSide;
     bool FWindowsCreated = false;
-    float FShownFiltered = -1;
-    float FShownInterval = -1;
     static constexpr uint8_t ActiveChannelsRegister = 0xD1;
     TTvxByteArray FActiveChannelsWrite{};
     void PlaceAtDesignSize();
@@ -252,6 +272,7 @@ private:
     TKeyCommands *FKeyCommands = nullptr;
     TCopyDataServer *FCopyDataServer = nullptr;
     QScrollArea *FScrollArea = nullptr;
+    std::unique_ptr<Platform::XTestScrollSink> FScrollSink;
 };
 
 extern TMainForm *MainForm;

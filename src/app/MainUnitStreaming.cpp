@@ -52,6 +52,8 @@ void TMainForm::CreateStreaming()
     Streaming->Serials.SetIniFilePath(IniFilePath);
     Streaming->Serials.Load();
     FPictures = std::make_unique<TNamedPictures>(LiveDisplay->Pictures());
+    BindWheel();
+
     BindController();
     BindDecoder();
     BindLiveDisplay();
@@ -129,6 +131,7 @@ void TMainForm::BindController()
     c.OnResetLiveValues = [this] {
         Decoder.ClearLiveValues();
         LiveDisplay->StartDisplay();
+        Wheel.Start();
     };
     c.OnGraphBackground = [this](bool WaitText) {
         if (WaitText)
@@ -162,6 +165,15 @@ void TMainForm::ApplyControl(TStreamControl Control, bool On)
     case TStreamControl::scToolSetupButton:
         CtSetupButton->setEnabled(On);
         break;
+    case TStreamControl::scDemoSettingsButton:
+        DemoButton->setEnabled(On);
+        break;
+    case TStreamControl::scWheelTimer:
+        if (On)
+            UpdateTimer->start();
+        else
+            UpdateTimer->stop();
+        break;
     case TStreamControl::scExportHFile:
         ExportHFile1->setEnabled(On);
         break;
@@ -181,7 +193,7 @@ void TMainForm::ApplyControl(TStreamControl Control, bool On)
 
 void TMainForm::ShowVersionControls(bool V11)
 {
-    for (QLabel *l : {FilteredDegreesCaption, FilteredDegreesLabel, IntervalCaption, IntervalLabel})
+    for (QLabel *l : {FilWheelDegreesCaption, FilWheelDegreesValueLabel, WheelIntervalCaption, WheelIntervalValueLabel})
         l->setVisible(V11);
     Fire(FSettingsSide.OnVersionControls, V11);
 }
@@ -243,17 +255,6 @@ void TMainForm::UpdateDisplay()
     LiveDisplay->SetEventMode(Streaming->FEventMode);
     LiveDisplay->UpdateLabels(v);
     LiveDisplay->UpdateGraphs(v);
-    if (Streaming->FKVR731_V11) {
-        // Texts change only when the values do.
-        if (v.WheelValFiltered != FShownFiltered) {
-            FShownFiltered = v.WheelValFiltered;
-            FilteredDegreesLabel->setText(QString::number(FShownFiltered, 'f', 1));
-        }
-        if (v.WheelIntervalValue != FShownInterval) {
-            FShownInterval = v.WheelIntervalValue;
-            IntervalLabel->setText(QString::number(FShownInterval, 'f', 0));
-        }
-    }
 }
 
 // ---- Live display --------------------------------------------------------------------------

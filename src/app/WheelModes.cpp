@@ -231,6 +231,10 @@ void TWheelModes::Progress()
         }
         FActiveModeCur = FActiveMode;
     }
+    if (FScene.Mode != FActiveModeCur) {
+        FScene.Mode = FActiveModeCur;
+        ++FScene.Version;
+    }
     SetAlpha(TWheelScene::sgAbsolute, FActiveModeCur == TActiveMode::amAuto);
     SetAlpha(TWheelScene::sgHoldToScroll, FActiveModeCur == TActiveMode::amHTSc);
     SetAlpha(TWheelScene::sgRelative, FActiveModeCur == TActiveMode::amFly);

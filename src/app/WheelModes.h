@@ -30,6 +30,7 @@ struct TWheelScene {
     std::array<TRecourceStatus, 2> SpriteTextures{};   // "Channel 1" and "Channel 2" sprites
     std::array<int, GroupCount> Alpha{};               // active sprites, 0..AlphaSteps
     std::string DegText = "0";                         // UTF-8
+    TActiveMode Mode = TActiveMode::amAuto;             // the mode in force
     uint32_t Version = 0;
 
     double Opacity(TGroup Group) const { return Alpha[Group] / double(AlphaSteps); }

@@ -11,3 +11,11 @@ add_library(kvr_wheel STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WheelModes.cpp
 )
 target_link_libraries(kvr_wheel PUBLIC kvr_core kvr_wheelscroll Qt6::Gui)
+
+add_library(kvr_wheelview STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/WheelHud.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WheelView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WheelGLView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WheelStillView.cpp
+)
+target_link_libraries(kvr_wheelview PUBLIC kvr_wheel kvr_live Qt6::OpenGLWidgets)
