@@ -183,6 +183,8 @@ public:
     void Progress();
     // "Load Wheel Demo Settings".
     void DemoButtonClicked();
+    // Where "Simulate Windows Scroll" sends the wheel's steps.
+    const Platform::XTestScrollSink &ScrollSink() const { return *FScrollSink; }
 
     // Main menu.
     QAction *ExportHFile1 = nullptr;

@@ -69,6 +69,7 @@ void XTestScrollSink::Scroll(int Amount)
         XTestFakeButtonEvent(FDisplay->Handle, button, False, CurrentTime);
     }
     XFlush(FDisplay->Handle);
+    (notches > 0 ? FUp : FDown) += std::abs(notches);
 }
 
 } // namespace Platform

@@ -46,12 +46,17 @@ public:
     const std::string &Error() const { return FError; }
 
     void Scroll(int Amount) override;
+    // Button presses sent so far: up (button 4) and down (button 5).
+    int NotchesUp() const { return FUp; }
+    int NotchesDown() const { return FDown; }
 
 private:
     struct TDisplay;
     std::unique_ptr<TDisplay> FDisplay;
     NotchAccumulator FNotches;
     std::string FError;
+    int FUp = 0;
+    int FDown = 0;
 };
 
 } // namespace Platform
