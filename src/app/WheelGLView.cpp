@@ -85,6 +85,9 @@ TWheelGLView::TWheelGLView(QWidget *Parent, const TNamedPictures &Pictures)
 
 TWheelGLView::~TWheelGLView()
 {
+    // The base class frees the context after this object is gone.
+    if (context())
+        disconnect(context(), nullptr, this, nullptr);
     makeCurrent();
     FreeGL();
     doneCurrent();
