@@ -7,7 +7,7 @@
 #include "app/BarGraph.h"
 #include "app/LiveDisplay.h"
 #include "app/LiveDisplayModel.h"
-#include "app/LiveScope.h"
+#include "scope/LiveScope.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -9,9 +9,10 @@ KVR731_PACKAGES=(
   libqcustomplot-dev libqcustomplot2.1-qt6
   libgl-dev libgl1-mesa-dri
   libhidapi-dev libudev-dev libxtst-dev
-  p7zip-full dfu-util
+  p7zip-full dfu-util openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth time ccache
+  desktop-file-utils appstream
 )
 
 kvr731_install_missing() {

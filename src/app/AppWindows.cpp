@@ -3,9 +3,9 @@
 #include "app/MainSettingsHost.h"
 #include "app/MainUnit.h"
 #include "app/StreamingController.h"
-#include "app/ScopeUnit.h"
+#include "scope/ScopeUnit.h"
 #include "app/SettingsUnit.h"
-#include "app/WebUpdaterUnit.h"
+#include "update/WebUpdaterUnit.h"
 #include "app/WheelUnit.h"
 #include "dialogs/AboutDialogUnit.h"
 #include "dialogs/HintTipsUnit.h"
@@ -27,6 +27,7 @@ TAppWindows::TAppWindows()
 {
     Create(FMainForm, MainForm);
     Create(FScopeForm, ScopeForm);
+    MainForm->BindScope(*ScopeForm);
     Create(FSendCommands, SendCommands);
     SendCommands->IniFilePath = MainForm->IniFilePath;
     Create(FAboutDialog, AboutDialog);
@@ -43,11 +44,13 @@ TAppWindows::TAppWindows()
     SettingsForm = FSettingsForm.get();
     FSettingsHost->SetForm(SettingsForm);
     MainForm->BindSettingsHost(*FSettingsHost);
+    MainForm->BindDataLog(*SettingsForm);
     FCtSetupForm = std::make_unique<TCtSetupForm>(*MainForm->TolvexHidTool1, MainForm->Streaming->Serials);
     CtSetupForm = FCtSetupForm.get();
     MainForm->BindToolSetup();
     Create(FWebUpdaterDialog, WebUpdaterDialog);
     Create(FWheelForm, WheelForm);
+    MainForm->BindWheelForm(*WheelForm);
 }
 
 template <typename T>
@@ -69,6 +72,7 @@ TAppWindows::~TAppWindows()
     Destroy(FHintTipsForm, HintTipsForm);
     Destroy(FAboutDialog, AboutDialog);
     Destroy(FSendCommands, SendCommands);
+    MainForm->UnbindScope();
     Destroy(FScopeForm, ScopeForm);
     // The host works on the main window's controller; it goes just before the window.
     FSettingsHost.reset();

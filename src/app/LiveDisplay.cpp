@@ -3,7 +3,7 @@
 #include "app/BarGraph.h"
 #include "app/ChannelStrip.h"
 #include "app/FlagsEventsGroup.h"
-#include "app/LiveScope.h"
+#include "scope/LiveScope.h"
 #include "platform/Clock.h"
 #include "widgets/TvxFont.h"
 

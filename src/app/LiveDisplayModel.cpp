@@ -1,6 +1,6 @@
 #include "app/LiveDisplayModel.h"
 
-#include "app/LiveScope.h"
+#include "scope/LiveScope.h"
 
 #include <algorithm>
 #include <charconv>

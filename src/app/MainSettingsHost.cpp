@@ -2,9 +2,11 @@
 
 #include "app/StreamingController.h"
 #include "settings/DebugPage.h"
+#include "settings/DirectAccessBinding.h"
 #include "settings/DevicePage.h"
 #include "settings/EngineeringPage.h"
 #include "settings/NumberEdit.h"
+#include "settings/OtpAddressBinding.h"
 #include "settings/SettingsForm.h"
 #include "settings/SetupPage.h"
 #include "widgets/TvxRadioGroup.h"
@@ -33,6 +35,8 @@ TMainSettingsHost::~TMainSettingsHost() = default;
 
 void TMainSettingsHost::SetForm(TSettingsForm *Form)
 {
+    FOtpAddress.reset();
+    FDirectAccess.reset();
     FTransfers.reset();
     FForm = Form;
     if (!FForm)
@@ -45,6 +49,13 @@ void TMainSettingsHost::SetForm(TSettingsForm *Form)
     t.OnGetOptions = [this] { return TransferOptions(); };
     t.OnActiveChannels = [this](uint8_t channels) { Fire(OnActiveChannels, channels); };
     t.OnLogRegisterWrite = [this](uint8_t addrLeng, uint16_t addr, uint8_t length, const TTvxByteArray &data) {
+        Fire(OnLogRegisterWrite, addrLeng, addr, length, data);
+    };
+    FOtpAddress = std::make_unique<TOtpAddressBinding>(*FForm->OtpPage, FController, FTool, FDevice);
+    FDirectAccess = std::make_unique<TDirectAccessBinding>(*FForm->EngineeringPage, FController, FTool);
+    TDirectAccess &direct = FDirectAccess->Access();
+    direct.IsEasyShowSend = [this] { return IsEasyShowSend && IsEasyShowSend(); };
+    direct.OnLogRegisterWrite = [this](uint8_t addrLeng, uint16_t addr, uint8_t length, const TTvxByteArray &data) {
         Fire(OnLogRegisterWrite, addrLeng, addr, length, data);
     };
     QPushButton *go = FForm->DebugPage->GoButton;

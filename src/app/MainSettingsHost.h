@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 
+class TDirectAccessBinding;
 class TKVR562Device;
+class TOtpAddressBinding;
 class TSettingsForm;
 class TStreamingController;
 class TTolvexHidTool;
@@ -83,6 +85,8 @@ public:
     // The register log window's AddCommand.
     std::function<void(uint8_t AddrLeng, uint16_t Addr, uint8_t Length, const TTvxByteArray &Data)>
         OnLogRegisterWrite;
+    // FEasyShowSend: the register log window was opened from its menu item.
+    std::function<bool()> IsEasyShowSend;
     // A new list was built (Start, Apply, "GO!", the extra bars): which blocks it streams.
     std::function<void(const TStreamSetup &Setup)> OnStreamSetupBuilt;
 
@@ -98,4 +102,7 @@ private:
     TSettingsForm *FForm = nullptr;
     TStreamSetup FStreamSetup;
     std::unique_ptr<TChipTransfers> FTransfers;
+    // The OTP page's address buttons and the Engineering page's register access.
+    std::unique_ptr<TOtpAddressBinding> FOtpAddress;
+    std::unique_ptr<TDirectAccessBinding> FDirectAccess;
 };

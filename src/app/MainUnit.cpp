@@ -1,14 +1,17 @@
 #include "app/MainUnit.h"
 
+#include "app/CalibrationBinding.h"
 #include "app/CopyDataServer.h"
+#include "app/DataLogControl.h"
 #include "app/HoverHints.h"
 #include "app/NamedPictures.h"
 #include "app/KeyCommands.h"
 #include "app/LiveDisplay.h"
-#include "app/ScopeUnit.h"
+#include "scope/ScopeUnit.h"
 #include "app/SettingsUnit.h"
 #include "app/StreamingController.h"
-#include "app/WebUpdaterUnit.h"
+#include "update/WebUpdaterUnit.h"
+#include "update/WebUpdates.h"
 #include "core/Tolvex.h"
 #include "dialogs/AboutDialogUnit.h"
 #include "dialogs/HintTipsUnit.h"
@@ -146,16 +149,11 @@ void TMainForm::FormActivate()
         Platform::TSavedPlacement placement;
         const QRect current(pos(), size());
         const auto result = FAppState->Load(current, Platform::MonitorRects(), values, placement);
-        if (placement.kind == Platform::TSavedPlacement::Kind::Normal) {
-            move(placement.geometry.topLeft());
-            resize(placement.geometry.size());
-        } else if (placement.kind == Platform::TSavedPlacement::Kind::Maximized) {
-            move(placement.geometry.topLeft());
-            setWindowState(windowState() | Qt::WindowMaximized);
-        }
+        Platform::ApplySavedPlacement(*this, placement);
         ApplyValues(values);
         if (result == AppState::TLoadResult::Failed)
             MessageBox->TvxAddItem(QString::fromLatin1(AppState::LoadErrorText), aError);
+        StartWebUpdates();
     }
     UpdateAboutTexts();
 }
@@ -204,7 +202,7 @@ void TMainForm::UpdateAboutTexts()
 
 bool TMainForm::FormCloseQuery()
 {
-    return true;
+    return !WebUpdates || WebUpdates->FormCloseQuery();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -223,13 +221,17 @@ void TMainForm::FormClose()
 {
     FClosing = true; // the packet handler ignores packets from now on
     Decoder.FClosing = true;
+    if (FDataLogging)
+        FDataLogging->FormClose();
     TolvexHidTool1->SetLED(TLedColor::lcOff);
     if (Streaming->FIsStreaming && TolvexDevList1->HidDevices().Count > 0) {
-        Fire(FSettingsSide.OnControl, TStreamControl::scScopeTimer, false);
+        ApplyControl(TStreamControl::scScopeTimer, false);
         StopAllStreams();
     }
     if (Streaming->FEventMode)
         TolvexHidTool1->EventMode(false);
+    if (WebUpdates)
+        WebUpdates->FormClose();
     const QRect geometry(pos(), size());
     FAppState->Save(geometry, isMaximized(), CurrentValues()); // a failure here is not worth a message
 }

@@ -35,10 +35,15 @@ class QFrame;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QTimer;
 class TBarGraph;
+class TCalibrationBinding;
+class TDataLogControl;
+class TScopeForm;
+class TSettingsForm;
 class TCopyDataServer;
 class TNamedPictures;
 class TKeyCommands;
@@ -48,9 +53,11 @@ class TMainSettingsHost;
 class TStreamingController;
 class TTolvexDevList;
 class TTolvexHidTool;
+class TWheelForm;
 namespace Hid { class IDispatcher; class IHidController; }
 class TToolTipManager;
 class TWheelViewBase;
+class TWebUpdates;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -85,6 +92,21 @@ public:
     TExportHFile *ExportHFile() const { return FExportHFile.get(); }
     // Applies demo settings file Index (5 is the wheel demo's); returns 1.
     int LoadDemoSettings(int Index);
+    // The wheel demo window exists (the last window made): the calibration binds to it
+    // and to the Settings window.
+    void BindWheelForm(TWheelForm &Wheel);
+    // The wheel calibration with its actions, bound to this window's controls.
+    TCalibrationBinding *Calibration() const { return FCalibration.get(); }
+    // Switches one of the controls the streaming controller names.
+    void SetControl(TStreamControl Control, bool On) { ApplyControl(Control, On); }
+    // The scope window: fed by the live display, told the main window's channel boxes,
+    // baseline view and streaming state (MainUnitScopeLog.cpp).
+    void BindScope(TScopeForm &Scope);
+    // The scope window goes before the main window: nothing may feed it afterwards.
+    void UnbindScope();
+    // The data log of the Settings window's data-log page, written from the packet path.
+    void BindDataLog(TSettingsForm &Settings);
+    TDataLogControl *DataLogging() const { return FDataLogging.get(); }
     // The "Simulator" menu, offered while a simulated tool is attached.
     void AddSimulatorMenu(std::function<void()> ShowPanel);
 
@@ -119,6 +141,12 @@ public:
     void KeyF2();
     void KeyF3();
     void KeyBothShift();
+
+    // Software updates: the manual check (Help menu, About box) and "Updates Available".
+    void CheckForUpdates();
+    void UpdatesAvailable1Click();
+    // The update checker and its hooks; created on the first activation.
+    TWebUpdates *WebUpdates = nullptr;
 
     TKeyCommands *KeyCommands() const { return FKeyCommands; }
     TToolTipManager *ToolTipManager1 = nullptr;
@@ -167,6 +195,12 @@ public:
     QLineEdit *BarAdrEdit1 = nullptr;
     QLineEdit *BarAdrEdit2 = nullptr;
     QLabel *Image1 = nullptr;
+    // Wheel calibration: the buttons, the banner over the wheel view, progress and status.
+    QPushButton *CalButton = nullptr;
+    QPushButton *SaveCalButton = nullptr;
+    QLabel *CalPanel = nullptr;
+    QProgressBar *CalProgressBar = nullptr;
+    QLabel *CalStatusLabel = nullptr;
 
     // The wheel: modes and steps, the 3D view, "Wheel Output" (MainUnitWheel.cpp).
     TWheelModes Wheel;
@@ -229,6 +263,7 @@ private:
     void BindDecoder();
     void BindLiveDisplay();
     void BindSettingsFiles(TMainSettingsHost &Host);
+    void CreateCalibrationControls();
     void ApplyControl(TStreamControl Control, bool On);
     void CreateWheelOutput(QGridLayout &ViewLayout);
     void BindWheel();
@@ -260,6 +295,7 @@ private:
     void ShowAndRestore(QWidget *window);
     void LocateFirmwareUpdater();
     void UpdateAboutTexts();
+    void StartWebUpdates();
     void CreateLink();
     void CreateHoverHints();
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -267,6 +303,8 @@ private:
     std::unique_ptr<Hid::IDispatcher> FDispatcher;
     std::unique_ptr<TStreamingController> FStreaming;
     std::unique_ptr<TNamedPictures> FPictures;
+    std::unique_ptr<TCalibrationBinding> FCalibration;
+    std::unique_ptr<TDataLogControl> FDataLogging;
     TMainSettingsHost *FSettingsHost = nullptr;
     std::unique_ptr<TSettingsFiles> FSettingsFiles;
     std::unique_ptr<TExportHFile> FExportHFile;

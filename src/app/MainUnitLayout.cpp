@@ -9,6 +9,7 @@
 #include "app/LiveDisplay.h"
 #include "dialogs/AboutDialogUnit.h"
 #include "dialogs/HintTipsUnit.h"
+#include "widgets/WidgetColours.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,15 +42,7 @@ void SetBold(QWidget *w, bool bold = true)
     w->setFont(f);
 }
 
-void SetColors(QWidget *w, const QColor &text, const QColor &background)
-{
-    w->setAutoFillBackground(background.isValid());
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, text);
-    if (background.isValid())
-        pal.setColor(QPalette::Window, background);
-    w->setPalette(pal);
-}
+constexpr auto SetColors = PaintColours;
 
 const QColor LightGrey(240, 240, 240);
 } // namespace
@@ -101,7 +94,8 @@ void TMainForm::CreateMenu()
     });
     CheckForUpdates1 = help->addAction(QStringLiteral("Check for updates"));
     CheckForUpdates1->setObjectName(QStringLiteral("CheckForUpdates1"));
-    CheckForUpdates1->setEnabled(false); // the update checker comes with the update work
+    CheckForUpdates1->setEnabled(false); // until the update checker exists
+    connect(CheckForUpdates1, &QAction::triggered, this, &TMainForm::CheckForUpdates);
     help->addSeparator();
     About1 = help->addAction(QStringLiteral("About"));
     About1->setObjectName(QStringLiteral("About1"));
@@ -113,6 +107,7 @@ void TMainForm::CreateMenu()
     UpdatesAvailable1 = bar->addAction(QStringLiteral("Updates Available"));
     UpdatesAvailable1->setObjectName(QStringLiteral("UpdatesAvailable1"));
     UpdatesAvailable1->setVisible(false);
+    connect(UpdatesAvailable1, &QAction::triggered, this, &TMainForm::UpdatesAvailable1Click);
 }
 
 void TMainForm::CreateLeftColumn(QWidget *parent)

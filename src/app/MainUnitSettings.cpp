@@ -110,6 +110,7 @@ void TMainForm::BindSettingsHost(TMainSettingsHost &Host)
             FCHChecks[n]->setChecked((Channels >> n) & 1);
     };
     Host.OnShowSendCommands = [this] { ShowSendCommandsClick(); };
+    Host.IsEasyShowSend = [this] { return FEasyShowSend; };
     Host.OnLogRegisterWrite = [](uint8_t AddrLeng, uint16_t Addr, uint8_t Length, const TTvxByteArray &Data) {
         if (EasyShowSendForm)
             EasyShowSendForm->AddCommand(AddrLeng, Addr, Length, Data);

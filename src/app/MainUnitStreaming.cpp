@@ -16,7 +16,9 @@
 #include "link/TolvexKVR562.h"
 #include "link/ui/CtSetupUnit.h"
 #include "link/ui/EasyShowSendUnit.h"
+#include "scope/ScopeUnit.h"
 #include "widgets/IPrompts.h"
+#include "widgets/WidgetColours.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,15 +35,7 @@ TMainForm::TControllerFactory TMainForm::ControllerFactory;
 
 namespace {
 
-void PaintLabel(QWidget *w, const QColor &text, const QColor &background)
-{
-    w->setAutoFillBackground(background.isValid());
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, text);
-    if (background.isValid())
-        pal.setColor(QPalette::Window, background);
-    w->setPalette(pal);
-}
+constexpr auto PaintLabel = PaintColours;
 
 } // namespace
 
@@ -57,6 +51,7 @@ void TMainForm::CreateStreaming()
     BindController();
     BindDecoder();
     BindLiveDisplay();
+    CreateCalibrationControls();
     KVR562Device1->OnStreaming = [this](uint16_t Size, uint8_t HIDToolID, const uint8_t *Data) {
         KVR562Device1Streaming(Size, HIDToolID, Data);
     };
@@ -183,9 +178,26 @@ void TMainForm::ApplyControl(TStreamControl Control, bool On)
         else
             LiveDisplay->StopBarTimer();
         break;
+    case TStreamControl::scCalibrationButton:
+        CalButton->setEnabled(On);
+        break;
+    case TStreamControl::scSaveCalibration:
+        SaveCalButton->setEnabled(On);
+        break;
+    case TStreamControl::scCalibrationPanel:
+        CalPanel->setVisible(On);
+        break;
+    case TStreamControl::scCalibrationProgress:
+        CalProgressBar->setVisible(On);
+        break;
+    case TStreamControl::scScopeTimer:
+        // Only ever stopped from here; the scope feed starts it again.
+        if (ScopeForm && !On)
+            ScopeForm->StopUpdateTimer();
+        break;
     default:
-        // The Settings window's controls; the calibration, demo, wheel and scope controls
-        // follow with their windows.
+        // The Settings window's controls; the demo and wheel controls follow with their
+        // windows.
         Fire(FSettingsSide.OnControl, Control, On);
         break;
     }
@@ -195,6 +207,8 @@ void TMainForm::ShowVersionControls(bool V11)
 {
     for (QLabel *l : {FilWheelDegreesCaption, FilWheelDegreesValueLabel, WheelIntervalCaption, WheelIntervalValueLabel})
         l->setVisible(V11);
+    if (ScopeForm)
+        ScopeForm->SetV11(V11);
     Fire(FSettingsSide.OnVersionControls, V11);
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/MainUnit.h"
 
+#include "app/CalibrationBinding.h"
 #include "app/MainSettingsHost.h"
 #include "app/NamedPictures.h"
 #include "app/WheelView.h"
@@ -171,6 +172,8 @@ void TMainForm::SimScrollCheckClick(bool Checked)
 void TMainForm::DemoButtonClicked()
 {
     LoadDemoSettings(DemoSettingsIndex);
+    // The stored calibration goes with the demo settings; it puts the wheel step in force.
+    const bool calibrated = FCalibration && FCalibration->Actions.LoadAction();
     // Let the load's window updates run, then drop the Settings window's change notes:
     // the demo settings are what the chip now has.
     QCoreApplication::processEvents();
@@ -181,5 +184,10 @@ void TMainForm::DemoButtonClicked()
         }
     Image1->hide();
     GLSceneViewer1->Widget()->show();
-    Prompts().Information(QString::fromLatin1(DemoLoadedText));
+    // Only a calibration that was loaded is announced as loaded; a failed load has put its
+    // error in the message list and leaves the wheel without steps until one is made.
+    if (calibrated)
+        Prompts().Information(QString::fromLatin1(DemoLoadedText));
+    else
+        Prompts().Warning(QString::fromLatin1(TCalibrationActions::LoadFailedText));
 }

@@ -1,4 +1,5 @@
 #include "app/AppWindows.h"
+#include "app/CommandLine.h"
 #include "app/MainUnit.h"
 #include "link/hid/HidBackend.h"
 #include "sim/SimulatorSetup.h"
@@ -8,10 +9,17 @@
 
 int main(int argc, char *argv[])
 {
+    TCommandLine::NameProgram();
+    // Help, the version and a missing display are answered without the window system.
+    if (TCommandLine::AnswersInText(argc, argv)) {
+        QCoreApplication text(argc, argv);
+        return TCommandLine::AnswerInText(QCoreApplication::arguments());
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kvr731"));
-    QApplication::setOrganizationName(QStringLiteral("Tolvex"));
+    if (const std::optional<int> exitCode = TCommandLine::Handle(QApplication::arguments()))
+        return *exitCode;
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/KVR731")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kvr731"));
 
     // With KVR731_SIMULATOR=1 a simulated tool and chip sit beside the real tools.
     std::unique_ptr<SimulatorSetup> simulator;

@@ -106,6 +106,11 @@ int32_t HexTextToInt(const QString &text)
     return static_cast<int32_t>(value);
 }
 
+QString IntToHex(uint32_t value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
 QString IntToBinText(int32_t value, int digits)
 {
     if (digits <= 0)

@@ -37,6 +37,9 @@ int32_t IntegerPower(int32_t base, int32_t exponent);
 // Hexadecimal digits without prefix; anything else raises EConvertError.
 int32_t HexTextToInt(const QString &text);
 
+// Upper-case hexadecimal with at least digits digits, as register values are shown.
+QString IntToHex(uint32_t value, int digits);
+
 // digits characters, bit k at position digits-1-k; a negative value gives all '0'.
 QString IntToBinText(int32_t value, int digits);
 

@@ -1,6 +1,7 @@
 #include "platform/MachineRegistry.h"
 
 #include "core/IniFile.h"
+#include "platform/ProgramFolders.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -17,12 +18,11 @@ QString LocateRegistryFile()
         QStandardPaths::locate(QStandardPaths::GenericConfigLocation, QStringLiteral("Tolvex/software.ini"));
     if (!machine.isEmpty())
         return machine;
-#ifdef KVR731_BUILD_REGISTRY
     // A program run from its build tree, with nothing installed on the machine, finds the
     // helper programs built beside it.
-    if (QFileInfo(QStringLiteral(KVR731_BUILD_REGISTRY)).isFile())
-        return QStringLiteral(KVR731_BUILD_REGISTRY);
-#endif
+    const QString buildTree = BuildTreeRegistry();
+    if (!buildTree.isEmpty() && QFileInfo(buildTree).isFile())
+        return buildTree;
     return {};
 }
 } // namespace

@@ -3,7 +3,8 @@
 // record themselves in one INI file, Tolvex/software.ini, in the configuration folders:
 // one section per program (the key name) with its values (Version, Install_Dir ...).
 // KVR731_SOFTWARE_INI names another file, so tests can supply their own; a program run
-// from its build tree with nothing installed uses the registry its build wrote.
+// from its build tree with nothing installed uses the registry its build wrote (named
+// in the build-tree file beside the program).
 
 #include <QString>
 #include <QStringList>

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 namespace Platform {
 
@@ -11,6 +12,17 @@ QList<QRect> MonitorRects()
     for (const QScreen *screen : QGuiApplication::screens())
         rects.append(screen->geometry());
     return rects;
+}
+
+void ApplySavedPlacement(QWidget &Window, const TSavedPlacement &Placement)
+{
+    if (Placement.kind == TSavedPlacement::Kind::Normal) {
+        Window.move(Placement.geometry.topLeft());
+        Window.resize(Placement.geometry.size());
+    } else if (Placement.kind == TSavedPlacement::Kind::Maximized) {
+        Window.move(Placement.geometry.topLeft());
+        Window.setWindowState(Window.windowState() | Qt::WindowMaximized);
+    }
 }
 
 } // namespace Platform

@@ -239,8 +239,12 @@ bool TChipTransfers::WriteHallSinCos()
         return true;
     if (!FController.CheckDevicePower())
         return false;
+    // Like every chip access while streaming, between a stop and a restart.
+    if (!FController.StopStreaming())
+        return true;
     constexpr uint8_t kPhaseSinAddress = 0x79;
     Write({kPhaseSinAddress, PhaseByte(PhaDelFinalSin), PhaseByte(PhaDelFinalCos)});
+    FController.RestartStreaming();
     return true;
 }
 

@@ -33,19 +33,16 @@ TDataLogPage::TDataLogPage(QWidget *parent) : QWidget(parent)
     SampleRateSpin = Number(logging, "SampleRateSpin", "X Samples", 1, 100, 5);
     SampleRateSpin->setEnabled(false);
     auto *rateLabel = new QLabel("X Samples :", logging);
+    rateLabel->setObjectName("SampleRateLabel");
     rateLabel->setBuddy(SampleRateSpin);
+    SampleRateLabel = rateLabel;
     LogDataButton = Button(logging, "LogDataButton", "Start Log");
-    // Writing the log comes with the data log; until then the button stays off.
-    LogDataButton->setEnabled(false);
     auto *loggingGrid = new QGridLayout(logging);
     loggingGrid->addWidget(LogCombo, 0, 0, 1, 2);
     loggingGrid->addWidget(rateLabel, 1, 0);
     loggingGrid->addWidget(SampleRateSpin, 1, 1, Qt::AlignLeft);
     loggingGrid->addWidget(LogDataButton, 2, 0, 1, 2);
-    connect(LogCombo, &QComboBox::currentIndexChanged, this, [this, rateLabel](int index) {
-        SampleRateSpin->setEnabled(index == 1);
-        rateLabel->setEnabled(index == 1);
-    });
+    connect(LogCombo, &QComboBox::currentIndexChanged, this, &TDataLogPage::LogComboChange);
     rateLabel->setEnabled(false);
 
     QGroupBox *channels = Group(this, "ChannelSpecificGroup", "Channel Specific");
@@ -54,6 +51,7 @@ TDataLogPage::TDataLogPage(QWidget *parent) : QWidget(parent)
         auto *label = ValueLabel(channels, QString("LogCh%1Label").arg(ch), QString("Channel %1").arg(ch),
                                  QString::number(ch));
         label->setAlignment(Qt::AlignCenter);
+        LogChLabels[size_t(ch)] = label;
         grid->addWidget(label, 0, ch + 1);
     }
     const char *rows[] = {"Counts:", "LTAs:", "Deltas:", "Prox:", "Touch:"};
@@ -118,5 +116,32 @@ void TDataLogPage::SetV11(bool on)
     if (!on) {
         LogFilWheelCheck->setChecked(false);
         LogWheelIntervalCheck->setChecked(false);
+    }
+}
+
+void TDataLogPage::LogComboChange()
+{
+    const bool everyX = LogCombo->currentIndex() == 1;
+    SampleRateSpin->setEnabled(everyX);
+    SampleRateLabel->setEnabled(everyX);
+}
+
+void TDataLogPage::SetLocked(bool locked)
+{
+    LogCombo->setEnabled(!locked);
+    for (QCheckBox *c : LogCountChecks)
+        c->setEnabled(!locked);
+    for (auto *checks : {&LogLTAChecks, &LogDTChecks, &LogPChecks, &LogTChecks})
+        for (QCheckBox *c : *checks)
+            c->setEnabled(!locked);
+    for (QCheckBox *c : {LogWheelCheck, LogRotCorCheck, LogFilWheelCheck, LogWheelIntervalCheck})
+        c->setEnabled(!locked);
+    for (QLabel *label : LogChLabels)
+        label->setEnabled(!locked);
+    if (locked) {
+        SampleRateSpin->setEnabled(false);
+        SampleRateLabel->setEnabled(false);
+    } else {
+        LogComboChange();
     }
 }

@@ -19,6 +19,11 @@ public:
     // The filtered wheel and wheel interval columns exist on a version 1.1 chip only;
     // hiding them also unticks them.
     void SetV11(bool on);
+    // The rate field and its label are live only in "Log Every (X Samples)".
+    void LogComboChange();
+    // While a log runs its choices are fixed: the rate, the eighteen boxes and the
+    // column labels are off; unlocking brings them back.
+    void SetLocked(bool locked);
 
     QComboBox *LogCombo;
     TNumberEdit *SampleRateSpin;
@@ -34,4 +39,6 @@ public:
     QCheckBox *LogWheelIntervalCheck;
     QLabel *LogFilWheelLabel;
     QLabel *LogWheelIntervalLabel;
+    QLabel *SampleRateLabel;              // "X Samples :"
+    std::array<QLabel *, 6> LogChLabels;  // LogCh0Label .. LogCh5Label
 };

@@ -8,21 +8,46 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QVBoxLayout>
 
 using namespace PageKit;
 
 namespace {
 
+// The register fields take two hexadecimal digits and nothing else: a typed key that is
+// not one is dropped, and pasted text keeps only its digits.
+class THexFieldValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        QString kept;
+        int keptPos = 0;
+        for (int i = 0; i < input.size(); ++i) {
+            const QChar c = input[i];
+            if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f')))
+                continue;
+            kept += input[i];
+            if (i < pos)
+                ++keptPos;
+        }
+        if (kept.size() > TEngineeringPage::HexDigits)
+            return Invalid;
+        input = kept;
+        pos = keptPos;
+        return Acceptable;
+    }
+};
+
 QLineEdit *HexEdit(QWidget *parent, const QString &name, const QString &accessibleName)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setAccessibleName(accessibleName);
-    edit->setMaxLength(2);
     edit->setFixedWidth(36);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]{0,2}"), edit));
+    edit->setValidator(new THexFieldValidator(edit));
     return edit;
 }
 
@@ -67,10 +92,6 @@ TEngineeringPage::TEngineeringPage(QWidget *parent) : QWidget(parent)
     grid->addWidget(BaseValuesGroup, 3, 0);
     grid->setRowStretch(4, 1);
     grid->setColumnStretch(2, 1);
-
-    // Register access by hand comes with its own handling; until then its buttons stay off.
-    for (QPushButton *b : {ReadMMButton, WriteMMButton, InDirReadButton, InDirWriteButton})
-        b->setEnabled(false);
 }
 
 QGroupBox *TEngineeringPage::BuildAccessGroup(const QString &name, const QString &caption, QLineEdit *&address,

@@ -12,6 +12,9 @@ class QPushButton;
 class TEngineeringPage : public QWidget {
     Q_OBJECT
 public:
+    // Digits of the hexadecimal register fields.
+    static constexpr int HexDigits = 2;
+
     explicit TEngineeringPage(QWidget *parent = nullptr);
 
     QPushButton *PowerButton;

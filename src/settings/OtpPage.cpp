@@ -1,5 +1,6 @@
 #include "settings/OtpPage.h"
 
+#include "settings/ConnectionDiagram.h"
 #include "settings/NumberEdit.h"
 #include "settings/PageKit.h"
 #include "widgets/TvxRadioGroup.h"
@@ -46,6 +47,7 @@ QGroupBox *TOtpPage::BuildAddressGroup()
     grid->addWidget(newLabel, 1, 0);
     grid->addWidget(NewAddressCombo, 1, 1);
     grid->addWidget(WriteAddressButton, 1, 2);
+    grid->addWidget(new TConnectionDiagram(group), 2, 0, 1, 3, Qt::AlignLeft);
     grid->setColumnStretch(3, 1);
     return group;
 }

@@ -204,6 +204,12 @@ void SimChip::SetWeakFuseBits(int bank, uint8_t mask)
         FWeakPending[bank] |= mask;
 }
 
+void SimChip::SetMarginReadFault(int bank, uint8_t mask)
+{
+    if (bank >= 0 && bank < FuseBankCount)
+        FMarginFault[bank] = mask;
+}
+
 double SimChip::TrimCoefficient(int pair) const
 {
     const int trim = TrimValue();
@@ -338,7 +344,7 @@ void SimChip::WriteTestRegister(uint8_t reg, uint8_t value)
         case 0x10: FFuseLatch = FFuse[bank]; break;
         case 0x48: FBurnStage = 1; break;
         case 0x68: FBurnStage = FBurnStage == 1 ? 2 : 0; break;
-        case 0xD0: FFuseLatch = FFuse[bank] & ~FWeak[bank]; break;
+        case 0xD0: FFuseLatch = uint8_t((FFuse[bank] & ~FWeak[bank]) ^ FMarginFault[bank]); break;
         default: break;
         }
         break;

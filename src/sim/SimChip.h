@@ -84,6 +84,10 @@ public:
     // Fault: these bits come out weak on their next burn, reading burnt normally but not
     // at the margin, until they are burnt again.
     void SetWeakFuseBits(int bank, uint8_t mask);
+    // Fault: every margin read of the bank comes out with these bits flipped, however
+    // often the bank is burnt (0 clears the fault).
+    void SetMarginReadFault(int bank, uint8_t mask);
+    uint8_t MarginReadFault(int bank) const { return bank >= 0 && bank < FuseBankCount ? FMarginFault[bank] : 0; }
     uint8_t TrimValue() const { return FLatched[3] & 0x0F; }
     // The tool's fuse-burn pulse: programs the data-in byte into the bank the fuse
     // control register has armed (test mode only).
@@ -112,6 +116,7 @@ private:
     std::array<uint8_t, FuseBankCount> FFuse{};
     std::array<uint8_t, FuseBankCount> FWeak{};
     std::array<uint8_t, FuseBankCount> FWeakPending{};
+    std::array<uint8_t, FuseBankCount> FMarginFault{};
     std::array<uint8_t, FuseBankCount> FLatched{};
 
     bool FPowered = false;

@@ -2,6 +2,7 @@
 
 #include "sim/SimTool.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
 #include <QDoubleSpinBox>
@@ -207,6 +208,13 @@ QWidget *SimPanel::BuildFaultGroup()
     add(QStringLiteral("ErrorButton"), QStringLiteral("Answer with error"), 2, 0,
         [this] { FTool.FailNextCommand(uint16_t(FErrorCodeSpin->value())); });
     grid->addWidget(FErrorCodeSpin, 2, 1);
+
+    // Lasting, unlike the others: every address write then fails its verification.
+    auto *margin = new QCheckBox(QStringLiteral("Fuse bank 1 fails margin reads"));
+    margin->setObjectName(QStringLiteral("MarginFaultCheck"));
+    connect(margin, &QCheckBox::toggled, this,
+            [this](bool on) { FTool.Chip().SetMarginReadFault(1, on ? MarginFaultBits : 0); });
+    grid->addWidget(margin, 3, 0, 1, 2);
     return group;
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 
 class QComboBox;
 class QDial;
@@ -19,6 +20,9 @@ class SimPanel : public QWidget {
     Q_OBJECT
 public:
     explicit SimPanel(SimTool &tool, QWidget *parent = nullptr);
+
+    // The bits the "Fuse bank 1 fails margin reads" fault flips.
+    static constexpr uint8_t MarginFaultBits = 0x10;
 
     // Show the tool's and the chip's present state in the controls.
     void Refresh();

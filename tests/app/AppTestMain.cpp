@@ -15,6 +15,8 @@ int main(int argc, char **argv)
     qputenv("KVR731_IPC_NAME", QStringLiteral("kvr731-test-%1").arg(QCoreApplication::applicationPid()).toUtf8());
     // No tools: the tool socket that nobody serves.
     qputenv("KVR731_HID_SOCKET", QDir(home.path()).filePath(QStringLiteral("no-tools.sock")).toUtf8());
+    // The update check at first activation asks a loopback port nobody listens on.
+    qputenv("KVR731_UPDATE_URL", "http://127.0.0.1:9");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef KVR731_KEEP_APPLICATION

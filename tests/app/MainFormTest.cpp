@@ -3,7 +3,7 @@
 #include "app/AppWindows.h"
 #include "app/KeyCommands.h"
 #include "app/MainUnit.h"
-#include "app/ScopeUnit.h"
+#include "scope/ScopeUnit.h"
 #include "app/SettingsUnit.h"
 #include "app/CopyDataServer.h"
 #include "core/IniFile.h"

@@ -24,6 +24,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     qputenv("KVR731_SIMULATOR", "1");
+    // The update check at first activation stays on this machine.
+    if (qEnvironmentVariableIsEmpty("KVR731_UPDATE_URL"))
+        qputenv("KVR731_UPDATE_URL", "http://127.0.0.1:9");
     QApplication app(argc, argv);
     const QString out = QString::fromLocal8Bit(argv[1]);
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 0;

@@ -1,9 +1,13 @@
 // The main window streaming from simulated tools, on the real windows: the buttons are
-// clicked, the message list, labels and the simulated tool are read back. Simulated
-// time moves only when a test says so: every wait of the program moves the tools on by
-// the same time, and Run() steps them while the window takes their reports.
+// clicked, the message list, labels and the simulated tool are read back.
 
 #include "app/ProgramSimTest.h"
+
+#include "link/ui/EasyShowSendUnit.h"
+#include "settings/OtpPage.h"
+#include <QAction>
+#include <QComboBox>
+#include <QTableWidget>
 
 namespace {
 
@@ -197,4 +201,43 @@ TEST_F(StreamingWindowTest, ChannelBoxesAndChipCommandsReachTheChip)
     EXPECT_TRUE(showReset->isEnabled());
     EXPECT_EQ(Messages().filter("KVR731 reset occured!").size(), 1);
     EXPECT_EQ(prompts.Messages().filter("KVR731 reset occured!").size(), 1);
+}
+
+// The Settings window's service pages in the running program: a register written by hand
+// shows in the register log opened from the menu, and the address burnt on the OTP page
+// is where Start finds the chip next.
+TEST_F(StreamingWindowTest, RegisterLogAndAddressProgrammingFromTheSettingsWindow)
+{
+    Open();
+    TOtpPage &otp = *SettingsForm->OtpPage;
+    EXPECT_FALSE(otp.WriteAddressButton->isEnabled());
+    Click(MainForm->StartButton);
+    Run(300);
+    ASSERT_TRUE(otp.WriteAddressButton->isEnabled());
+    ASSERT_TRUE(otp.ReadAddressButton->isEnabled());
+
+    TEngineeringPage &eng = *SettingsForm->EngineeringPage;
+    eng.MMAddressEdit->setText("d2");
+    eng.MMDataEdit->setText("21");
+    Click(eng.WriteMMButton);
+    EXPECT_EQ(EasyShowSendForm->ListCount, 0) << "the log window was not opened from its menu item";
+    MainForm->ShowSendCommands1->trigger();
+    Click(eng.WriteMMButton);
+    ASSERT_EQ(EasyShowSendForm->ListCount, 1);
+    EXPECT_EQ(EasyShowSendForm->Grid()->item(0, 1)->text(), "0xD2");
+    EXPECT_EQ(Tool().Chip().ReadRegister(0xD2), 0x21);
+    EasyShowSendForm->close();
+
+    otp.NewAddressCombo->setCurrentIndex(otp.NewAddressCombo->findText("4D"));
+    prompts.QueueAnswer(TPromptAnswer::Ok);
+    Click(otp.WriteAddressButton);
+    EXPECT_EQ(Messages().filter("OTP Write Successful").size(), 1);
+    EXPECT_EQ(MainForm->StartButton->text(), "Start");
+    EXPECT_FALSE(otp.WriteAddressButton->isEnabled());
+
+    Click(MainForm->StartButton);
+    Run(300);
+    EXPECT_TRUE(Messages().contains("Device Address : 4DH"));
+    Click(otp.ReadAddressButton);
+    EXPECT_EQ(otp.CurrentAddressLabel->text(), "4D");
 }

@@ -7,6 +7,7 @@
 #include "app/AppWindows.h"
 #include "app/MainUnit.h"
 #include "app/WheelView.h"
+#include "calibration/CalibrationStorage.h"
 #include "link/hid/HidBackend.h"
 #include "sim/SimTool.h"
 #include "sim/SimulatorSetup.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -40,6 +42,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     qputenv("KVR731_SIMULATOR", "1");
+    // A data folder of its own, with a stored calibration the demo loads.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
     QApplication app(argc, argv);
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(out.path());
@@ -77,11 +82,12 @@ int main(int argc, char *argv[])
     main.StartButton->click();
     QTest::qWait(500);
     measure("streaming, view hidden, wheel still");
+    TWheelCalibration cal;
+    cal.SetPhaseDelayDegrees(30.0);
+    CalibrationStorage::SaveCal(cal, QString::fromLatin1(CalibrationStorage::Section));
     main.DemoButton->click();
     std::fprintf(stderr, "%s view; %s\n", main.GLSceneViewer1->IsOpenGL() ? "OpenGL" : "flat",
                  qPrintable(prompts.Messages().join(" | ")));
-    // Until the demo loads the stored calibration, the wheel step is switched on here.
-    main.Decoder.FCalDone = true;
     for (int angle : {30, 160, 290}) {
         tool.Chip().Wheel().SetAngle(angle);
         shot(QStringLiteral("absolute-%1").arg(angle));

@@ -4,6 +4,7 @@
 
 #include "app/ProgramSimTest.h"
 #include "app/WheelView.h"
+#include "calibration/CalibrationStorage.h"
 #include "sim/SimTool.h"
 #include "widgets/WaitFor.h"
 
@@ -40,9 +41,11 @@ protected:
             GTEST_SKIP() << "needs an X display (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
         Open();
         Click(MainForm->StartButton);
+        TWheelCalibration cal;  // stored earlier; the demo puts it in force
+        cal.SetPhaseDelayDegrees(30.0);
+        ASSERT_TRUE(CalibrationStorage::SaveCal(cal, QString::fromLatin1(CalibrationStorage::Section)));
         Click(MainForm->DemoButton);
-        // Until the demo button loads the stored calibration, the test puts one in force.
-        MainForm->Decoder.FCalDone = true;
+        ASSERT_TRUE(MainForm->Decoder.FCalDone);
         MainForm->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
     }

@@ -5,6 +5,7 @@
 
 #include "app/ProgramSimTest.h"
 #include "app/WheelView.h"
+#include "calibration/CalibrationStorage.h"
 #include "sim/SimTool.h"
 
 #include <QTimer>
@@ -13,10 +14,18 @@ namespace {
 
 class WheelWindowTest : public ProgramSim::ProgramSimTest {
 protected:
+    // A calibration stored earlier, which the demo puts in force.
+    static void StoreCalibration()
+    {
+        TWheelCalibration cal;
+        cal.SetPhaseDelayDegrees(30.0);
+        ASSERT_TRUE(CalibrationStorage::SaveCal(cal, QString::fromLatin1(CalibrationStorage::Section)));
+    }
     void StartWithDemo()
     {
         if (!windows)
             Open();
+        StoreCalibration();
         EXPECT_FALSE(MainForm->DemoButton->isEnabled());
         Click(MainForm->StartButton);
         ASSERT_TRUE(MainForm->DemoButton->isEnabled());
@@ -48,8 +57,9 @@ TEST_F(WheelWindowTest, DemoShowsTheViewThatFollowsTheWheel)
     EXPECT_TRUE(View()->isVisibleTo(MainForm));
     EXPECT_FALSE(MainForm->Image1->isVisibleTo(MainForm));
 
-    // With a calibration in force the angle reaches the labels and the view.
-    MainForm->Decoder.FCalDone = true;
+    // The demo's calibration is in force: the angle reaches the labels and the view.
+    EXPECT_TRUE(MainForm->Decoder.FCalDone);
+    EXPECT_TRUE(Messages().contains("Calibration data loaded"));
     Tool().Chip().Wheel().SetAngle(120);
     Refresh(600);
     const TStreamDecoder &d = MainForm->Decoder;
@@ -64,6 +74,19 @@ TEST_F(WheelWindowTest, DemoShowsTheViewThatFollowsTheWheel)
     EXPECT_FALSE(MainForm->UpdateTimer->isActive());
     Click(MainForm->StartButton);
     EXPECT_TRUE(MainForm->UpdateTimer->isActive());
+}
+
+TEST_F(WheelWindowTest, DemoWithoutAStoredCalibrationSaysSo)
+{
+    QFile::remove(CalibrationStorage::CalibrationFilePath());
+    Open();
+    Click(MainForm->StartButton);
+    Click(MainForm->DemoButton);
+    // No "Default calibration loaded": the load failed and the wheel has no steps yet.
+    EXPECT_EQ(prompts.Messages(), QStringList{"Calibration data load failed"});
+    EXPECT_TRUE(Messages().contains("Calibration data load failed"));
+    EXPECT_FALSE(MainForm->Decoder.FCalDone);
+    EXPECT_TRUE(View()->isVisibleTo(MainForm));
 }
 
 TEST_F(WheelWindowTest, ClicksOnTheModeLabelsChooseTheMode)

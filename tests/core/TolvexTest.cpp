@@ -56,6 +56,13 @@ TEST(IntToBinText, Cases)
         EXPECT_EQ(IntToBinText(c.value, c.digits), QString::fromLatin1(c.text)) << c.value;
 }
 
+TEST(IntToHex, UpperCaseWithAtLeastTheDigits)
+{
+    EXPECT_EQ(IntToHex(0x4C, 2), QStringLiteral("4C"));
+    EXPECT_EQ(IntToHex(0x0B, 2), QStringLiteral("0B"));
+    EXPECT_EQ(IntToHex(0x1AB, 2), QStringLiteral("1AB"));
+}
+
 TEST(Bits, IncludeBitAndWithBitSet)
 {
     uint8_t b = 0x01;

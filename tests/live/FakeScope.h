@@ -1,6 +1,6 @@
 #pragma once
 // A scope that records what the live display feeds it.
-#include "app/LiveScope.h"
+#include "scope/LiveScope.h"
 
 #include <vector>
 

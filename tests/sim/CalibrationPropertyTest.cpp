@@ -1,8 +1,8 @@
 // A wheel turned at the default report rate, captured from long-streamed packets and
-// put through the calibration rules, gives the magnet's phase delay back; writing the
+// put through the program's calibration, gives the magnet's phase delay back; writing the
 // resulting phase bytes removes the angle error.
 
-#include "sim/CalibrationRules.h"
+#include "calibration/WheelCalibration.h"
 #include "sim/ToolDriver.h"
 
 #include <gtest/gtest.h>
@@ -68,24 +68,24 @@ TEST_P(CalibrationProperty, RecoversThePhaseDelay)
     ASSERT_EQ(d.StartLong(DesignList()), 0);
     chip.Wheel().SetSpeed(turn.speed);
 
-    CalibrationRules rules;
-    rules.Start();
-    CalibrationRules::Outcome outcome = CalibrationRules::Outcome::Capturing;
+    TWheelCalibration cal;
+    cal.CalCapture();
+    TCaptureResult outcome = TCaptureResult::crCapturing;
     size_t next = 0;
-    for (int ms = 0; ms < 12000 && outcome == CalibrationRules::Outcome::Capturing; ++ms) {
+    for (int ms = 0; ms < 12000 && outcome == TCaptureResult::crCapturing; ++ms) {
         d.tool.Advance(1);
-        for (; next < d.streamed.size() && outcome == CalibrationRules::Outcome::Capturing; ++next) {
+        for (; next < d.streamed.size() && outcome == TCaptureResult::crCapturing; ++next) {
             const Report &r = d.streamed[next].bytes;
-            outcome = rules.Capture(CountOf(r, 2), CountOf(r, 3), CountOf(r, 4), CountOf(r, 5));
+            outcome = cal.CaptureStep(CountOf(r, 2), CountOf(r, 3), CountOf(r, 4), CountOf(r, 5));
         }
     }
-    ASSERT_EQ(outcome, CalibrationRules::Outcome::Done) << "after " << rules.Samples() << " samples";
-    EXPECT_NEAR(rules.PhaseDelayDegrees(), turn.phaseDelay, 1.0) << rules.Samples() << " samples";
-    EXPECT_LT(rules.Samples() * 10 * turn.speed / 1000.0, 3 * 360.0) << "within three turns";
+    ASSERT_EQ(outcome, TCaptureResult::crCompleted) << "after " << cal.FCalIndex << " samples";
+    EXPECT_NEAR(cal.PhaseDelayDegrees(), turn.phaseDelay, 1.0) << cal.FCalIndex << " samples";
+    EXPECT_LT(cal.FCalIndex * 10 * turn.speed / 1000.0, 3 * 360.0) << "within three turns";
 
     chip.Wheel().SetSpeed(0.0);
     ASSERT_EQ(d.Command(0x0D, 0).result, 0);
-    ASSERT_EQ(d.WriteRegs({0x79, rules.SinByte(), rules.CosByte()}), 0);
+    ASSERT_EQ(d.WriteRegs({0x79, uint8_t(int(cal.PhaDelFinalSin)), uint8_t(int(cal.PhaDelFinalCos))}), 0);
     EXPECT_LT(WorstAngleError(d), 1.5) << "calibrated wheel";
 }
 

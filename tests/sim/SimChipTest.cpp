@@ -210,6 +210,20 @@ TEST_F(SimChipTest, WeakFuseBitsFailTheMarginReadUntilBurntAgain)
     EXPECT_EQ(MarginReadBank(0), 0x08);
 }
 
+TEST_F(SimChipTest, MarginReadFaultStaysUntilCleared)
+{
+    d.tool.Chip().SetMarginReadFault(1, 0x04);
+    EnterTestMode();
+    ProgramBank(0, 0x08);
+    EXPECT_EQ(MarginReadBank(0), 0x08) << "other banks read true";
+    EXPECT_EQ(MarginReadBank(1), 0x04);
+    ProgramBank(1, 0x04);
+    EXPECT_EQ(ReadBank(1), 0x04);
+    EXPECT_EQ(MarginReadBank(1), 0x00) << "burning again does not help";
+    d.tool.Chip().SetMarginReadFault(1, 0);
+    EXPECT_EQ(MarginReadBank(1), 0x04);
+}
+
 TEST_F(SimChipTest, FuseBurnNeedsPowerAndAnArmedBank)
 {
     ASSERT_EQ(d.PowerOff(), 0);

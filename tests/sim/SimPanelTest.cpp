@@ -6,6 +6,7 @@
 #include "sim/ToolDriver.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
 #include <QDoubleSpinBox>
@@ -61,6 +62,12 @@ TEST(SimPanel, ControlsDriveTheSimulator)
     plug->click();
     EXPECT_TRUE(tool.IsPluggedIn());
     EXPECT_EQ(plug->text(), QStringLiteral("Unplug"));
+
+    auto *margin = panel.findChild<QCheckBox *>(QStringLiteral("MarginFaultCheck"));
+    margin->setChecked(true);
+    EXPECT_EQ(tool.Chip().MarginReadFault(1), SimPanel::MarginFaultBits);
+    margin->setChecked(false);
+    EXPECT_EQ(tool.Chip().MarginReadFault(1), 0);
 
     tool.Chip().Wheel().SetAngle(300.0);
     panel.Refresh();

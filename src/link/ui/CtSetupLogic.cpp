@@ -3,8 +3,8 @@
 #include "link/HIDToolsErrorCodes.h"
 #include "link/TolvexHIDTool.h"
 #include "link/RememberedSerials.h"
+#include "platform/ProgramFolders.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,7 +15,7 @@ TCtLabelStyle TCtSetupLogic::NoDeviceLabel()
 }
 
 TCtSetupLogic::TCtSetupLogic(TTolvexHidTool &tool, TRememberedSerials &serials)
-    : ProgramFolder(QCoreApplication::applicationDirPath()), FTool(tool), FSerials(serials)
+    : ProgramFolder(Platform::ProgramDataFolder()), FTool(tool), FSerials(serials)
 {
     FView.Status = {UpToDateText, QString(), QColor(Green), QColor(LightGreen), false, false};
     // The updater runs on its own: it must outlive us and is never waited for.

@@ -95,7 +95,7 @@ public:
 
     // Where the updater is installed, whether it is, and its minimum versions.
     void SetUpdater(const QString &updaterPath, bool installed, const TMinVer &minVer);
-    // The folder searched for the shipped "*.dfu" files (the program's own folder by default).
+    // The folder searched for the shipped "*.dfu" files (the program's data folder by default).
     QString ProgramFolder;
 
     // ---- Called by the main window ------------------------------------------------

@@ -1,0 +1,109 @@
+#include "app/CommandLine.h"
+#include "sim/SimulatorSetup.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TCase {
+    QStringList Arguments; // after the program name
+    std::optional<int> ExitCode;
+    const char *Out;       // contained in the standard output
+    const char *Err;       // contained in the error output
+    bool Simulator;
+    const char *Socket;
+};
+
+const QString LongSocket = QStringLiteral("/tmp/") + QString(120, QLatin1Char('s'));
+
+std::vector<TCase> Cases()
+{
+    return {
+        {{}, std::nullopt, "", "", false, ""},
+        {{QStringLiteral("--simulator")}, std::nullopt, "", "", true, ""},
+        {{QStringLiteral("--tool-socket"), QStringLiteral("/tmp/tools.sock")}, std::nullopt, "", "", false, "/tmp/tools.sock"},
+        {{QStringLiteral("--tool-socket=/tmp/a b.sock"), QStringLiteral("--simulator")}, std::nullopt, "", "", true, "/tmp/a b.sock"},
+        {{QStringLiteral("--version")}, 0, "kvr731 " KVR731_TEST_VERSION "\n", "", false, ""},
+        {{QStringLiteral("-v")}, 0, "kvr731 " KVR731_TEST_VERSION, "", false, ""},
+        // Help wins over anything else, even a bad option.
+        {{QStringLiteral("--bogus"), QStringLiteral("--help")}, 0, "--tool-socket <path>", "", false, ""},
+        {{QStringLiteral("--bogus")}, 2, "", "kvr731: Unknown option 'bogus'.", false, ""},
+        {{QStringLiteral("--tool-socket")}, 2, "", "Missing value after '--tool-socket'", false, ""},
+        {{QStringLiteral("--tool-socket=")}, 2, "", "--tool-socket needs the path of a Unix socket", false, ""},
+        {{QStringLiteral("--tool-socket"), LongSocket}, 2, "", "too long for a Unix socket", false, ""},
+        {{QStringLiteral("simulator")}, 2, "", "unexpected argument 'simulator'", false, ""},
+    };
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TCommandLine::NameProgram();
+        qunsetenv("KVR731_SIMULATOR");
+        qunsetenv("KVR731_HID_SOCKET");
+    }
+    void TearDown() override { SetUp(); }
+};
+
+TEST_F(CommandLineTest, DecidesEveryCase)
+{
+    for (const TCase &c : Cases()) {
+        const QString line = c.Arguments.join(QLatin1Char(' '));
+        const TCommandLine::TOutcome o = TCommandLine::Decide(QStringList{QStringLiteral("kvr731")} + c.Arguments);
+        EXPECT_EQ(o.ExitCode, c.ExitCode) << line.toStdString();
+        EXPECT_TRUE(o.Out.contains(QString::fromUtf8(c.Out))) << line.toStdString() << ": " << o.Out.toStdString();
+        EXPECT_TRUE(o.Err.contains(QString::fromUtf8(c.Err))) << line.toStdString() << ": " << o.Err.toStdString();
+        EXPECT_EQ(o.Simulator, c.Simulator) << line.toStdString();
+        EXPECT_EQ(o.ToolSocket, QString::fromUtf8(c.Socket)) << line.toStdString();
+    }
+}
+
+// The options reach the program the way the environment variables do.
+TEST_F(CommandLineTest, OptionsActLikeTheirVariables)
+{
+    EXPECT_FALSE(SimulatorSetup::Requested());
+    EXPECT_EQ(TCommandLine::Handle({QStringLiteral("kvr731"), QStringLiteral("--simulator"), QStringLiteral("--tool-socket"),
+                                    QStringLiteral("/tmp/tools.sock")}),
+              std::nullopt);
+    EXPECT_TRUE(SimulatorSetup::Requested());
+    EXPECT_EQ(qEnvironmentVariable("KVR731_HID_SOCKET"), QStringLiteral("/tmp/tools.sock"));
+
+    // Without the options the variables set by the user stay as they are.
+    qputenv("KVR731_HID_SOCKET", "/tmp/other.sock");
+    EXPECT_EQ(TCommandLine::Handle({QStringLiteral("kvr731")}), std::nullopt);
+    EXPECT_EQ(qEnvironmentVariable("KVR731_HID_SOCKET"), QStringLiteral("/tmp/other.sock"));
+    // A socket path from the environment that cannot work is reported too.
+    qputenv("KVR731_HID_SOCKET", LongSocket.toUtf8());
+    EXPECT_EQ(TCommandLine::Decide({QStringLiteral("kvr731")}).ExitCode, TCommandLine::UsageError);
+}
+
+// The program answers help, its version, bad options and a start without a display
+// without opening the window system.
+TEST_F(CommandLineTest, ProgramAnswersWithoutDisplay)
+{
+    std::vector<TCase> cases = Cases();
+    cases.push_back({{QStringLiteral("--simulator")}, 1, "", "kvr731: no display to show the window on", false, ""});
+    for (const TCase &c : cases) {
+        if (!c.ExitCode)
+            continue;
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "KVR731_HID_SOCKET"})
+            env.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(KVR731_PROGRAM), c.Arguments);
+        ASSERT_TRUE(program.waitForFinished(60000));
+        const QString line = c.Arguments.join(QLatin1Char(' '));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << line.toStdString();
+        EXPECT_EQ(program.exitCode(), *c.ExitCode) << line.toStdString();
+        EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardOutput()).contains(QString::fromUtf8(c.Out)))
+            << line.toStdString();
+        EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardError()).contains(QString::fromUtf8(c.Err)))
+            << line.toStdString();
+    }
+}
+
+} // namespace
