@@ -71,11 +71,12 @@ int main(int argc, char *argv[])
     const auto measure = [&](const char *what) {
         if (seconds <= 0)
             return;
+        const int frames = main.GLSceneViewer1->Frames();
         const double before = CpuSeconds();
         QTest::qWait(seconds * 1000);
         const double used = CpuSeconds() - before;
-        std::fprintf(stderr, "%s: %.2f s of processor time in %d s (%.2f %% of one core)\n", what, used, seconds,
-                     100.0 * used / seconds);
+        std::fprintf(stderr, "%s: %.2f s of processor time in %d s (%.2f %% of one core), %d frames drawn\n", what,
+                     used, seconds, 100.0 * used / seconds, main.GLSceneViewer1->Frames() - frames);
     };
 
     QTest::qWait(500);
