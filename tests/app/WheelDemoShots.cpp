@@ -1,7 +1,7 @@
 // The program with its simulated tool and the wheel demo loaded: grabs the main window's
 // screen at three wheel angles and in each wheel mode (a visual check, not a test), then
 // measures the processor time the program takes while it streams with the wheel still,
-// with the wheel view shown and hidden. Run it on a display with OpenGL (xvfb-run).
+// with the wheel still, with the wheel view shown and hidden. Run it on a display with OpenGL (xvfb-run).
 // Usage: kvr731-wheel-demo-shots <output folder> [seconds to measure]
 
 #include "app/AppWindows.h"
@@ -82,9 +82,10 @@ int main(int argc, char *argv[])
     QTest::qWait(500);
     main.StartButton->click();
     QTest::qWait(500);
-    measure("streaming, view hidden, wheel still");
     TWheelCalibration cal;
     cal.SetPhaseDelayDegrees(30.0);
+    cal.PhaDelFinalSin = 127;  // 255 sin 30°, 255 cos 30°: the simulated magnet's phase
+    cal.PhaDelFinalCos = 220;
     CalibrationStorage::SaveCal(cal, QString::fromLatin1(CalibrationStorage::Section));
     main.DemoButton->click();
     std::fprintf(stderr, "%s view; %s\n", main.GLSceneViewer1->IsOpenGL() ? "OpenGL" : "flat",
@@ -93,7 +94,6 @@ int main(int argc, char *argv[])
         tool.Chip().Wheel().SetAngle(angle);
         shot(QStringLiteral("absolute-%1").arg(angle));
     }
-    measure("streaming, view shown, wheel still");
 
     const auto click = [&](TWheelScene::TGroup group) {
         QTest::mouseClick(main.GLSceneViewer1->Widget(), Qt::LeftButton, {}, main.GLSceneViewer1->Hud().Centre(group));
@@ -116,6 +116,12 @@ int main(int argc, char *argv[])
     QTest::qWait(300);
     shot(QStringLiteral("no-mode-turning"));
     tool.Chip().Wheel().SetSpeed(0);
+    QTest::qWait(500);
+
+    // The same stream with the view shown and hidden: the difference is the view's.
+    measure("demo streaming, wheel still, view shown");
+    main.GLSceneViewer1->Widget()->hide();
+    measure("demo streaming, wheel still, view hidden");
 
     main.close();
     simulator.reset();  // while the window's dispatcher still exists

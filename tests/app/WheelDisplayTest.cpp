@@ -43,6 +43,8 @@ protected:
         Click(MainForm->StartButton);
         TWheelCalibration cal;  // stored earlier; the demo puts it in force
         cal.SetPhaseDelayDegrees(30.0);
+        cal.PhaDelFinalSin = 127;  // 255 sin 30°, 255 cos 30°: the simulated magnet's phase
+        cal.PhaDelFinalCos = 220;
         ASSERT_TRUE(CalibrationStorage::SaveCal(cal, QString::fromLatin1(CalibrationStorage::Section)));
         Click(MainForm->DemoButton);
         ASSERT_TRUE(MainForm->Decoder.FCalDone);

@@ -19,6 +19,8 @@ protected:
     {
         TWheelCalibration cal;
         cal.SetPhaseDelayDegrees(30.0);
+        cal.PhaDelFinalSin = 127;  // 255 sin 30°, 255 cos 30°: the simulated magnet's phase
+        cal.PhaDelFinalCos = 220;
         ASSERT_TRUE(CalibrationStorage::SaveCal(cal, QString::fromLatin1(CalibrationStorage::Section)));
     }
     void StartWithDemo()
@@ -63,7 +65,7 @@ TEST_F(WheelWindowTest, DemoShowsTheViewThatFollowsTheWheel)
     Tool().Chip().Wheel().SetAngle(120);
     Refresh(600);
     const TStreamDecoder &d = MainForm->Decoder;
-    ASSERT_GT(d.FinalWheelVal, 0);
+    EXPECT_NEAR(d.FinalWheelVal, 120, 3);
     const QString degrees = QString::number(d.FinalWheelVal) + QChar(0x00B0);
     EXPECT_EQ(MainForm->WheelDegreesValueLabel->text(), QString::number(std::nearbyint(d.WheelValRaw)) + QChar(0x00B0));
     EXPECT_EQ(MainForm->GLSceneViewer1->Scene().Pitch, d.FinalWheelVal);
