@@ -31,8 +31,5 @@ if [ -z "${KVR731_HID_SOCKET:-}" ] && ! tool_attached; then
   export KVR731_SIMULATOR=1
 fi
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: starting the program under xvfb-run (nothing will be visible)."
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" ./build/src/kvr731 "$@"
-fi
-exec ./build/src/kvr731 "$@"
+source scripts/start.sh
+kvr731_start build "$@"

@@ -47,7 +47,8 @@ void BM_PacketPath(benchmark::State &state)
 {
     TStreamSetup setup;
     setup.SetupStreaming(TStreamOptions{}, TEngineeringAddresses{}, true);
-    TStreamDecoder decoder(&setup);
+    TPacketRequests requests;
+    TStreamDecoder decoder(&setup, &requests);
     decoder.FKVR731_V11 = true;
     TLiveDisplayModel model;
     model.FBlocks = {setup.SysFlagsActive, setup.PTActive, setup.CSActive, setup.LTAActive};

@@ -48,7 +48,8 @@ void BM_DecodeDesignOptions(benchmark::State &state)
 {
     TStreamSetup setup;
     setup.SetupStreaming(TStreamOptions{}, TEngineeringAddresses{}, false);
-    TStreamDecoder decoder(&setup);
+    TPacketRequests requests;
+    TStreamDecoder decoder(&setup, &requests);
     decoder.OnUpdateDisplay = [] {};
     Run(state, setup, decoder);
 }
@@ -64,7 +65,8 @@ void BM_DecodeEverything(benchmark::State &state)
         a.Texts[static_cast<size_t>(j)] = QString::number(0x40 + j, 16);
     a.CH6Check = a.CH7Check = true;
     setup.SetupStreaming(TStreamOptions{}, a, true);
-    TStreamDecoder decoder(&setup);
+    TPacketRequests requests;
+    TStreamDecoder decoder(&setup, &requests);
     decoder.FKVR731_V11 = true;
     decoder.EngineeringMode = true;
     decoder.CH6Check = decoder.CH7Check = true;

@@ -186,7 +186,13 @@ void TLiveDisplay::SetEngineeringMode(bool On)
     RePosTimer.start();
 }
 
-void TLiveDisplay::SetLeftAxis(double Min, double Max, double Increment) { BarGraph->SetLeftAxis(Min, Max, Increment); }
+void TLiveDisplay::SetLeftAxis(double Min, double Max, double Increment)
+{
+    BarGraph->SetLeftAxis(Min, Max, Increment);
+    // Paused or powered off, no timer draws: the new range shows at once.
+    if (!BarTimer.isActive())
+        BarGraph->Repaint();
+}
 
 void TLiveDisplay::Delta(bool BaselineView, bool CountSamples, bool LTAs)
 {

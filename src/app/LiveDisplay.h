@@ -60,7 +60,8 @@ public:
     void SetEventMode(bool On) { FModel.FEventMode = On; }
     void SetEngineeringMode(bool On);
     void SetScope(ILiveScope *Scope) { FScope = Scope; }
-    // The Settings window's "Y Axis Minimum/Maximum/Increment".
+    // The Settings window's "Y Axis Minimum/Maximum/Increment"; drawn at once while
+    // BarTimer is stopped.
     void SetLeftAxis(double Min, double Max, double Increment);
 
     // ---- Per packet ----

@@ -109,13 +109,14 @@ void TMainSettingsHost::RebuildStreamSetup()
     FController.RestartStreaming();
 }
 
-void TMainSettingsHost::ApplyStreamingSetup()
+bool TMainSettingsHost::ApplyStreamingSetup()
 {
     if (!FController.StopStreaming())
-        return;
+        return false;
     const TStreamOptions options = Options();
     QString error;
-    if (FStreamSetup.ApplyStreamingSetup(options, Addresses(), FController.FKVR731_V11, &error)) {
+    const bool built = FStreamSetup.ApplyStreamingSetup(options, Addresses(), FController.FKVR731_V11, &error);
+    if (built) {
         Fire(OnStreamSetupBuilt, FStreamSetup);
         AddMessage(TStreamSetup::ConfiguredText, false);
         if (OnDeltaOnly && OnDeltaOnly())
@@ -125,6 +126,7 @@ void TMainSettingsHost::ApplyStreamingSetup()
         AddMessage(error, true);
     }
     FController.RestartStreaming();
+    return built;
 }
 
 TStreamingOptions TMainSettingsHost::StreamingOptions() const

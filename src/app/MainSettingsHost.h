@@ -59,7 +59,7 @@ public:
     bool EventMode() const override;
     void SetEventMode(bool on) override;
     void AddMessage(const QString &text, bool isError) override;
-    void ApplyStreamingSetup() override;
+    bool ApplyStreamingSetup() override;
     void VoltageComboChange() override;
     void Delta() override;
     void CommsChange() override;

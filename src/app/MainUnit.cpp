@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 TMainForm *MainForm = nullptr;
 
@@ -94,6 +95,8 @@ void TMainForm::FormCreate()
     const QString title = QStringLiteral("Tolvex KVR731 V") + FAppVersion + QLatin1Char(' ');
     QGuiApplication::setApplicationDisplayName(QString());
     setWindowTitle(title);
+    // Sessions follow one another in the log; each begins with the program and its version.
+    MessageBox->SessionLogNote(title + QStringLiteral("started"));
 
     LocalDataPath = Platform::LocalDataFolder() + QStringLiteral("/Tolvex/");
     AppVersion = QStringLiteral("V") + FAppVersion;
@@ -138,7 +141,17 @@ bool TMainForm::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
         FormActivate();
+    else if (e->type() == QEvent::Show && windowHandle() && !FWatchingExposure) {
+        FWatchingExposure = true;
+        windowHandle()->installEventFilter(this);
+    }
     return QMainWindow::event(e);
+}
+
+void TMainForm::FormExposed()
+{
+    if (FSetupFormIni)
+        FormActivate();
 }
 
 void TMainForm::FormActivate()
@@ -283,6 +296,8 @@ void TMainForm::CtSetupButtonClick()
 {
     if (!CtSetupButton->isEnabled() || !CtSetupForm)
         return;
+    // Reopened, it shows the tool in use, not the one last browsed.
+    CtSetupForm->UpdateList();
     ShowAndRestore(CtSetupForm);
 }
 
@@ -369,6 +384,11 @@ void TMainForm::SetEngineeringControls(bool on)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // Without a window manager (a bare X server, a kiosk session) the window is shown but
+    // never activated: its first exposure then runs the first activation's one-time block.
+    // Queued, so the block does not move the window inside its own expose handling.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && FSetupFormIni && windowHandle()->isExposed())
+        QMetaObject::invokeMethod(this, &TMainForm::FormExposed, Qt::QueuedConnection);
     if (event->type() == QEvent::MouseButtonRelease && (watched == CtPanel || watched == CtLabel))
         CtSetupButtonClick();
     return QMainWindow::eventFilter(watched, event);
@@ -380,21 +400,26 @@ void TMainForm::CreateHoverHints()
     ToolTipManager1->SetCenterTip(true);
     ToolTipManager1->SetHidePause(20000);
     ToolTipManager1->SetReshowPause(200);
-    for (QWidget *control : std::initializer_list<QWidget *>{StartButton, PauseButton, ScopeButton, SettingsButton}) {
-        TToolTipItem *item = ToolTipManager1->ToolTips().Add();
-        item->SetIconType(TToolTipIcon::ttiInformation);
-        item->SetControl(control);
-    }
+    int item = 0;
+    for (QWidget *control : std::initializer_list<QWidget *>{StartButton, PauseButton, ScopeButton, SettingsButton})
+        AddHoverHint(control, ++item);
     // Texts are worked out as the tip shows: Start and Pause follow the streaming state.
     ToolTipManager1->OnBeforeShow = [this](QObject *, TToolTipItem *tip) {
-        int number = 0;
-        for (int i = 0; i < ToolTipManager1->ToolTips().Count(); ++i)
-            if (ToolTipManager1->ToolTips().Items(i) == tip)
-                number = i + 1;
+        const int number = tip->Control() ? tip->Control()->property(HoverHintProperty).toInt() : 0;
         const THoverHint hint =
             THoverHints::Hint(number, {ShowHoverHints1->isChecked(), Streaming->FIsStreaming, PauseButton->text()});
         tip->SetTitle(hint.Title);
         tip->SetDescription(hint.Description);
     };
     ToolTipManager1->Loaded();
+}
+
+void TMainForm::AddHoverHint(QWidget *Control, int Item)
+{
+    if (!Control || !ToolTipManager1)
+        return;
+    Control->setProperty(HoverHintProperty, Item);
+    TToolTipItem *tip = ToolTipManager1->ToolTips().Add();
+    tip->SetIconType(TToolTipIcon::ttiInformation);
+    tip->SetControl(Control);
 }

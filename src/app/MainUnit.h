@@ -15,8 +15,8 @@
 #include "app/AppState.h"
 #include "app/FirmwareUpdater.h"
 #include "app/StreamDecoder.h"
-#include "app/StreamingTypes.h"
 #include "app/WheelModes.h"
+#include "link/StreamingTypes.h"
 #include "link/LinkTypes.h"
 #include "platform/WheelScroll.h"
 #include "settings/ExportHFile.h"
@@ -112,6 +112,9 @@ public:
 
     // Event handlers (public so the other windows and tests can drive them).
     void FormActivate();
+    // The window's first exposure: the one-time block of the first activation, unless an
+    // activation has run it already.
+    void FormExposed();
     bool FormCloseQuery();
     void FormClose();
     // Another program's "Close"/"Status" text: 2 closes the window, 1 only reports.
@@ -149,6 +152,9 @@ public:
     TWebUpdates *WebUpdates = nullptr;
 
     TKeyCommands *KeyCommands() const { return FKeyCommands; }
+    // Gives Control the main window's hover hint number Item (1..12, THoverHints).
+    void AddHoverHint(QWidget *Control, int Item);
+    static constexpr const char *HoverHintProperty = "kvr731HoverHint";
     TToolTipManager *ToolTipManager1 = nullptr;
 
     // The link: device list, command component bound to it, and the chip's device component.
@@ -285,6 +291,7 @@ private:
     };
     TSettingsSide FSettingsSide;
     bool FWindowsCreated = false;
+    bool FWatchingExposure = false;
     static constexpr uint8_t ActiveChannelsRegister = 0xD1;
     TTvxByteArray FActiveChannelsWrite{};
     void PlaceAtDesignSize();

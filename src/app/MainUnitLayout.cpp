@@ -205,6 +205,8 @@ void TMainForm::CreateLeftColumn(QWidget *parent)
     MessageBox->SetMouseHighlight(true);
     MessageBox->SetItemsPrefix(QStringLiteral(" "));
     MessageBox->SetAutoClear(20);
+    // The session log starts with the list, so it holds the very first message.
+    MessageBox->SetSessionLogPath(TTvxListBox::DefaultSessionLogPath());
     column->addWidget(MessageBox, 1);
 
     connect(CtSetupButton, &QPushButton::clicked, this, &TMainForm::CtSetupButtonClick);

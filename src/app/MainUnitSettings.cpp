@@ -10,6 +10,7 @@
 #include "app/MainSettingsHost.h"
 #include "app/StreamingController.h"
 #include "link/ui/EasyShowSendUnit.h"
+#include "settings/DataLogPage.h"
 #include "settings/DebugPage.h"
 #include "settings/EngineeringPage.h"
 #include "settings/OtpPage.h"
@@ -46,11 +47,7 @@ void TMainForm::BindSettingsHost(TMainSettingsHost &Host)
     const auto form = [host] { return host->Form(); };
 
     // ---- Streaming controller: the list and the options ----
-    Streaming->OnBuildStreamSetup = [this, host] {
-        host->BuildStreamSetup();
-        const TStreamSetup &setup = host->StreamSetup();
-        LiveDisplay->SetStreamBlocks({setup.SysFlagsActive, setup.PTActive, setup.CSActive, setup.LTAActive});
-    };
+    Streaming->OnBuildStreamSetup = [host] { host->BuildStreamSetup(); };
     Streaming->OnGetStreamSetup = [host] { return host->StreamSetupList(); };
     Streaming->OnGetOptions = [host] { return host->StreamingOptions(); };
     Decoder.SetStreamSetup(&host->StreamSetup());
@@ -82,13 +79,13 @@ void TMainForm::BindSettingsHost(TMainSettingsHost &Host)
         if (TChipTransfers *t = host->Transfers())
             t->FAckReset = false;
     };
-    FSettingsSide.OnRebuildStreamSetup = [this, host] {
-        host->RebuildStreamSetup();
-        const TStreamSetup &setup = host->StreamSetup();
-        LiveDisplay->SetStreamBlocks({setup.SysFlagsActive, setup.PTActive, setup.CSActive, setup.LTAActive});
-    };
+    FSettingsSide.OnRebuildStreamSetup = [host] { host->RebuildStreamSetup(); };
 
     // ---- Host: the main window's parts it needs ----
+    // Every new list (Start, Apply, "GO!", the extra bars): the display shows what it streams.
+    Host.OnStreamSetupBuilt = [this](const TStreamSetup &Setup) {
+        LiveDisplay->SetStreamBlocks({Setup.SysFlagsActive, Setup.PTActive, Setup.CSActive, Setup.LTAActive});
+    };
     Host.OnGetBarAddresses = [this](TEngineeringAddresses &Addresses) {
         Addresses.Texts[TEngineeringAddresses::Bar1] = BarAdrEdit1->text();
         Addresses.Texts[TEngineeringAddresses::Bar2] = BarAdrEdit2->text();
@@ -154,6 +151,14 @@ void TMainForm::BindSettingsHost(TMainSettingsHost &Host)
     });
 
     if (TSettingsForm *f = form()) {
+        // The hover hints whose controls sit on the Settings window.
+        AddHoverHint(f->SetupPage->BaselineViewCheck, 5);
+        AddHoverHint(f->SetupPage->LoadDefaultCheck, 7);
+        AddHoverHint(f->DataLogPage->LogDataButton, 8);
+        AddHoverHint(f->SetupPage->LoadSettingsButton, 9);
+        AddHoverHint(f->SetupPage->SaveSettingsButton, 10);
+        AddHoverHint(f->SetupPage->LoadSettingsCheck, 11);
+
         QRadioButton *afterAti = f->AfterAtiUpdateRadio;
         Decoder.UpdateAllAfterATI = afterAti->isChecked();
         connect(afterAti, &QRadioButton::toggled, this, [this](bool On) { Decoder.UpdateAllAfterATI = On; });

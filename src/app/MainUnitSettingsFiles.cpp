@@ -59,8 +59,8 @@ void TMainForm::BindSettingsFiles(TMainSettingsHost &Host)
         LiveDisplay->BarGraph->ClearSeries();
         LiveDisplay->SetGraphBackImage(FPictures->Picture(QStringLiteral("WaitText")));
         // The file applied now replaces the start-up actions still waiting for an idle chip.
-        Decoder.FReadDevice = false;
-        Decoder.FLoadSettings = false;
+        Streaming->Requests.FReadDevice = false;
+        Streaming->Requests.FLoadSettings = false;
     };
     f.OnSettingsATIMessage = [this] { Decoder.FSettingsATIMessage = true; };
     f.OnStartupNote = [](bool Show) {

@@ -49,6 +49,9 @@ void TMainForm::CreateStreaming()
     BindWheel();
 
     BindController();
+    // The start-up actions and the packets to drop after a restart are the controller's;
+    // the decoder carries them out on the controller's own record.
+    Decoder.SetRequests(&Streaming->Requests);
     BindDecoder();
     BindLiveDisplay();
     CreateCalibrationControls();
@@ -215,10 +218,6 @@ void TMainForm::ShowVersionControls(bool V11)
 void TMainForm::StartButtonClick()
 {
     Streaming->StartButtonClick();
-    // The start-up actions are carried out by the packet handler.
-    Decoder.FReadDevice = Streaming->FReadDevice;
-    Decoder.FLoadSettings = Streaming->FLoadSettings;
-    Decoder.FBlockDisplay = Streaming->FBlockDisplay;
     Decoder.FKVR731_V11 = Streaming->FKVR731_V11;
 }
 
@@ -247,12 +246,6 @@ void TMainForm::BindDecoder()
 
 void TMainForm::KVR562Device1Streaming(uint16_t Size, uint8_t, const uint8_t *Data)
 {
-    // A restart asked for by the controller is carried out by the decoder's guard.
-    if (Streaming->FStreamingRestart) {
-        Decoder.FStreamingRestart = true;
-        Decoder.FStreamingRestartCount = Streaming->FStreamingRestartCount;
-        Streaming->FStreamingRestart = false;
-    }
     Decoder.FClosing = FClosing;
     Decoder.FKVR731_V11 = Streaming->FKVR731_V11;
     Decoder.ToolID = CtSetupForm ? CtSetupForm->Logic().View().ID : 0;

@@ -37,8 +37,8 @@ struct THandlingScope {
 
 } // namespace
 
-TStreamDecoder::TStreamDecoder(const TStreamSetup *Setup)
-    : FSetup(Setup)
+TStreamDecoder::TStreamDecoder(const TStreamSetup *Setup, TPacketRequests *Requests)
+    : FSetup(Setup), FRequests(Requests)
 {
 }
 
@@ -62,7 +62,6 @@ void TStreamDecoder::ClearLiveValues()
     FDeltaChs.fill(0);
     FEGlobal = FEPxs = FESAR = FEHall = FEMetal = false;
     FESys = FEPmu = FESarActive = FEHallClosed = false;
-    FStreamingRestart = false;
 }
 
 void TStreamDecoder::ResetWheelFilter()
@@ -139,20 +138,20 @@ TPacketResult TStreamDecoder::HandlePacket(uint16_t Size, const uint8_t *Data)
     }
 
     Fire(OnLogPacket);
-    if (!FBlockDisplay)
+    if (!FRequests->FBlockDisplay)
         Fire(OnUpdateDisplay);
     return TPacketResult::prDecoded;
 }
 
 bool TStreamDecoder::Guards(uint16_t Size, const uint8_t *Data)
 {
-    if (FClosing || !FSetup)
+    if (FClosing || !FSetup || !FRequests)
         return false;
-    if (FStreamingRestart) {
-        if (FStreamingRestartCount > 0)
-            --FStreamingRestartCount;
+    if (FRequests->FStreamingRestart) {
+        if (FRequests->FStreamingRestartCount > 0)
+            --FRequests->FStreamingRestartCount;
         else
-            FStreamingRestart = false;
+            FRequests->FStreamingRestart = false;
         return false;
     }
     // Every offset of the list lies below its packet length: a shorter packet would
@@ -324,7 +323,7 @@ void TStreamDecoder::SystemFlags()
             Fire(OnMessage, ResetText, true);
             if (NotifyOnReset)
                 Fire(OnWarningDialog, ResetText);
-            FReadDevice = true;
+            FRequests->FReadDevice = true;
         }
     }
 }
@@ -351,8 +350,8 @@ bool TStreamDecoder::IdleActions()
                     FWasATIBusy = false;
                     return false;
                 }
-                if (FReadDevice) {
-                    FReadDevice = false;
+                if (FRequests->FReadDevice) {
+                    FRequests->FReadDevice = false;
                     Fire(OnShowUpdatePanel);
                 }
                 Fire(OnResetChangeState);
@@ -368,18 +367,18 @@ bool TStreamDecoder::IdleActions()
         FWasATIBusy = false;
     }
 
-    if (FLoadSettings) {
-        FReadDevice = false;
-        FLoadSettings = false;
-        FBlockDisplay = true;
+    if (FRequests->FLoadSettings) {
+        FRequests->FReadDevice = false;
+        FRequests->FLoadSettings = false;
+        FRequests->FBlockDisplay = true;
         Fire(OnLoadSettings);
         Fire(OnClearGraphBackImage);
-        FBlockDisplay = false;
+        FRequests->FBlockDisplay = false;
     }
 
-    if (FReadDevice) {
-        FReadDevice = false;
-        if (!FLoadSettings) {
+    if (FRequests->FReadDevice) {
+        FRequests->FReadDevice = false;
+        if (!FRequests->FLoadSettings) {
             if (!ReadAllSettings())
                 return false;
             Fire(OnMessage, ResetDefaultText, false);

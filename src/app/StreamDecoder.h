@@ -7,9 +7,11 @@
 // allocates nothing per packet.
 //
 // The main window owns one decoder and treats its public fields as its own: it sets
-// the inputs, arms the requests (FReadDevice, FLoadSettings, FAckReset ...) and reads
-// the decoded values.
+// the inputs, arms FAckReset and reads the decoded values. The start-up actions, the
+// blocked display and the packets to drop after a restart are the streaming controller's
+// (TPacketRequests); the decoder carries them out on that record.
 
+#include "link/StreamingTypes.h"
 #include "settings/StreamSetup.h"
 
 #include <array>
@@ -32,10 +34,12 @@ public:
     static constexpr const char *ReadErrorText = "Error reading all settings!";
     static constexpr const char *ResetDefaultText = "Settings reset to default";
 
-    // The stream setup belongs to the Settings window; until one is attached every
-    // packet is dropped.
-    explicit TStreamDecoder(const TStreamSetup *Setup = nullptr);
+    // The stream setup belongs to the Settings window, the requests to the streaming
+    // controller; until both are attached every packet is dropped.
+    explicit TStreamDecoder(const TStreamSetup *Setup = nullptr, TPacketRequests *Requests = nullptr);
     void SetStreamSetup(const TStreamSetup *Setup) { FSetup = Setup; }
+    // The requests the packets carry out; until attached every packet is dropped.
+    void SetRequests(TPacketRequests *Requests) { FRequests = Requests; }
 
     // KVR562Device1Streaming: Data holds Size bytes of one reassembled packet.
     TPacketResult HandlePacket(uint16_t Size, const uint8_t *Data);
@@ -63,11 +67,6 @@ public:
     bool FCalDone = false;          // a wheel calibration is in force
 
     // ---- Requests and guards shared with the main window ----
-    bool FStreamingRestart = false;  // RestartStreaming sets it with a count of 5
-    int FStreamingRestartCount = 0;
-    bool FReadDevice = false;        // read all settings at the first idle packet
-    bool FLoadSettings = false;      // apply the selected settings file at the first idle packet
-    bool FBlockDisplay = false;
     bool FSettingsATIMessage = false;  // our own settings write caused the next ATI
     bool FAckReset = false;          // reset acknowledge armed
     int FAckCount = 0;
@@ -160,5 +159,6 @@ private:
     uint16_t Word(int Offset) const { return static_cast<uint16_t>(FBytes[Offset] | (FBytes[Offset + 1] << 8)); }
 
     const TStreamSetup *FSetup = nullptr;
+    TPacketRequests *FRequests = nullptr;
     bool FHandling = false;
 };

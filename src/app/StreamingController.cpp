@@ -316,20 +316,9 @@ bool TStreamingController::RestartStreaming()
 {
     if (!FIsStreaming || FIsPaused)
         return true;
-    FStreamingRestart = true;
-    FStreamingRestartCount = RestartDiscardCount;
+    Requests.FStreamingRestart = true;
+    Requests.FStreamingRestartCount = RestartDiscardCount;
     return SendStreamSetup();
-}
-
-bool TStreamingController::DiscardRestartPacket()
-{
-    if (!FStreamingRestart)
-        return false;
-    if (FStreamingRestartCount > 0)
-        --FStreamingRestartCount;
-    else
-        FStreamingRestart = false;
-    return true;
 }
 
 // ---- Start and Stop ---------------------------------------------------------------------
@@ -345,25 +334,22 @@ void TStreamingController::StartButtonClick()
     Platform::Sleep(PowerOffSettleMs);
 
     Fire(OnResetLiveValues);
-    FStreamingRestart = false;
-    FStreamingRestartCount = 0;
+    Requests.FStreamingRestart = false;
+    Requests.FStreamingRestartCount = 0;
 
     const TStreamingOptions opts = Options();
-    if (opts.LoadSettingsOnStartup) {
-        FLoadSettings = true;
-        FBlockDisplay = true;
-        Fire(OnGraphBackground, true);
-    } else {
-        FLoadSettings = false;
-        Fire(OnGraphBackground, false);
-    }
+    // A settings file still pending from the last stream (stopped before the chip was
+    // idle) must not keep this stream's display blocked.
+    Requests.FLoadSettings = opts.LoadSettingsOnStartup;
+    Requests.FBlockDisplay = opts.LoadSettingsOnStartup;
+    Fire(OnGraphBackground, opts.LoadSettingsOnStartup);
     FEventMode = false;
 
     FHidTool.StopBitControl(TStopBitControl::sbOff);
     FHidTool.StopBitControl(TStopBitControl::sbRestore);
     FHidTool.EventMode(false);
 
-    FReadDevice = opts.LoadDefaultAfterStartup;
+    Requests.FReadDevice = opts.LoadDefaultAfterStartup;
     FToolInUse = FHidTool.GetCurrentDevice();
 
     if (!RunStart()) {

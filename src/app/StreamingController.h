@@ -6,7 +6,8 @@
 // On... hooks, applies what they say to its controls, and calls the operations below.
 // Everything runs on the GUI thread; every wait goes through Platform::Sleep.
 
-#include "app/StreamingTypes.h"
+#include "link/StreamingTypes.h"
+#include "settings/ChipSession.h"
 #include "link/RememberedSerials.h"
 #include "link/LinkTypes.h"
 
@@ -24,7 +25,7 @@ namespace Hid { class IHidDevice; }
 // The device component's settings as the main window is designed with them.
 void ApplyDeviceDesignValues(TKVR562Device &Device);
 
-class TStreamingController {
+class TStreamingController final : public TChipSession {
 public:
     // Binds the device list's tool-change event and the device component's streaming
     // error and data-missed events to this controller; the window binds OnStreaming itself.
@@ -36,55 +37,41 @@ public:
     // ---- Operations -------------------------------------------------------------------
     void TolvexDevList1DeviceChange(QObject *Sender, bool Arrived);
     // Start while the Start button reads "Start", Stop while it reads "Stop".
-    void StartButtonClick();
+    void StartButtonClick() override;
     // Pause while the Pause button reads "Pause", Resume while it reads "Resume".
     void PauseButtonClick();
     // Power off while the power button reads "Power Off", on while it reads "Power On".
     void PowerButtonClick();
     // The bracket around a chip access while streaming; both are true when nothing had
     // to be done. The restart makes the packet handler drop the next six packets.
-    bool StopStreaming();
-    bool RestartStreaming();
+    bool StopStreaming() override;
+    bool RestartStreaming() override;
     bool GetVersion();
     bool FindDeviceAddress();
     bool EnableCommsInATI();
-    bool SetEventMode(bool En, bool EnStr);
-    // Reports a non-zero ComRes as an error line; true when ComRes is 0.
-    bool HandleRes();
-    // True while the chip is powered; otherwise reports "Device power is off!".
-    bool CheckDevicePower();
+    bool SetEventMode(bool En, bool EnStr) override;
+    bool HandleRes() override;
+    bool CheckDevicePower() override;
     void AbortStreaming();
     void KVR562Device1StreamingError(uint16_t StreamingErrorCode);
     void KVR562Device1StreamingDataMissed(uint8_t HidToolID);
-    // The packet handler's first guard: true while a packet after a restart is to be
-    // dropped (six packets after RestartStreaming).
-    bool DiscardRestartPacket();
-    // The tool serials remembered in the app-state file, [CTTool] Prev0..Prev3.
 
     // ---- State shared with the other parts of the main window ------------------------
+    // ComRes, FCTSetup, FKVR731_V11, FEventMode, FLoadingSettings and FGuiUpdate are the
+    // chip session's (TChipSession).
     bool FPowerOn = false;
-    bool FCTSetup = false;
     bool FIsStreaming = false;
     bool FIsPaused = false;
-    bool FEventMode = false;          // the chip's event mode, kept by the settings transfers
-    bool FStreamingRestart = false;
-    int32_t FStreamingRestartCount = 0;
     uint8_t FDeviceAddress = 0x44;
-    bool FKVR731_V11 = false;
-    uint16_t ComRes = 0;
-    bool FLoadSettings = false;       // start-up actions the packet handler carries out
-    bool FReadDevice = false;
-    bool FBlockDisplay = false;
-    bool FLoadingSettings = false;
-    bool FGuiUpdate = false;
-    bool FUpdating = false;           // a tool firmware update runs (tool setup window)
-    QString DeviceSerial;             // serial of the tool being updated
+    // The start-up actions, the blocked display and the packets to drop after a restart;
+    // the packet handler works on this one instance.
+    TPacketRequests Requests;
     // The serials of the tools used before ([CTTool] of the app-state file, most preferred
     // first); the tool setup window shares this list.
     TRememberedSerials Serials;
 
     // ---- What the window shows, as the controller last set it ------------------------
-    const QString &StartCaption() const { return FStartCaption; }
+    const QString &StartCaption() const override { return FStartCaption; }
     const QString &PauseCaption() const { return FPauseCaption; }
     const QString &PowerCaption() const { return FPowerCaption; }
     bool ControlOn(TStreamControl c) const { return FControls[static_cast<size_t>(c)]; }
@@ -92,8 +79,7 @@ public:
     // The tool setup window's firmware check enables or disables Start and Pause.
     void SetStartPauseEnabled(bool Enabled);
 
-    // ---- Hooks (each is called only when assigned) -----------------------------------
-    std::function<void(const QString &Text, TMessageKind Kind)> OnMessage;
+    // ---- Hooks (each is called only when assigned; OnMessage is the session's) -------
     // A modal warning with an OK button.
     std::function<void(const QString &Text)> OnWarning;
     std::function<void(TStreamButton Button, const QString &Caption, const TButtonImages &Images)> OnButton;

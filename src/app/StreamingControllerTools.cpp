@@ -80,13 +80,7 @@ void TStreamingController::TolvexDevList1DeviceChange(QObject *, bool)
     FHidTool.SetLED(TLedColor::lcOff);
     SelectTool(ChooseTool());
 
-    if (FUpdating && FHidTool.SerialNumber() == DeviceSerial) {
-        FUpdating = false;
-        Message(QStringLiteral("Firmware update completed"), TMessageKind::aInfo);
-        FHidTool.SetCurrentDevice(static_cast<int32_t>(tools.SerialNumber.indexOf(DeviceSerial)));
-        Fire(OnRefreshToolList);
-    }
-
+    // A firmware update ends in the tool setup window, which sees the updated tool return.
     if (ControlOn(TStreamControl::scToolSetupButton) && OnToolSetupAttention && OnToolSetupAttention()) {
         Fire(OnRefreshToolList);
         Fire(OnShowToolSetup);

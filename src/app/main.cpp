@@ -1,11 +1,7 @@
-#include "app/AppWindows.h"
 #include "app/CommandLine.h"
-#include "app/MainUnit.h"
-#include "link/hid/HidBackend.h"
-#include "sim/SimulatorSetup.h"
+#include "app/Program.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -18,20 +14,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (const std::optional<int> exitCode = TCommandLine::Handle(QApplication::arguments()))
         return *exitCode;
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/KVR731")));
-    QGuiApplication::setDesktopFileName(QStringLiteral("kvr731"));
-
-    // With KVR731_SIMULATOR=1 a simulated tool and chip sit beside the real tools.
-    std::unique_ptr<SimulatorSetup> simulator;
-    TMainForm::ControllerFactory = [&simulator](Hid::IDispatcher &dispatcher) {
-        return CreateProgramController(dispatcher, simulator);
-    };
-    TAppWindows windows;
-    if (simulator)
-        windows.Main().AddSimulatorMenu([&simulator] { simulator->ShowPanel(); });
-    windows.Main().show();
-    const int result = app.exec();
-    // The simulated tool leaves the bus while the window's dispatcher still takes the news.
-    simulator.reset();
-    return result;
+    TProgram program;
+    return app.exec();
 }

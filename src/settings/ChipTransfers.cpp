@@ -1,6 +1,5 @@
 #include "settings/ChipTransfers.h"
 
-#include "app/StreamingController.h"
 #include "link/HIDToolsErrorCodes.h"
 #include "link/TolvexHIDTool.h"
 #include "link/TolvexKVR562.h"
@@ -52,7 +51,7 @@ int HexValue(const QString &text)
 
 } // namespace
 
-TChipTransfers::TChipTransfers(TStreamingController &Controller, TTolvexHidTool &Tool, TKVR562Device &Device,
+TChipTransfers::TChipTransfers(TChipSession &Controller, TTolvexHidTool &Tool, TKVR562Device &Device,
                                TSettingsModel &Model)
     : FController(Controller), FTool(Tool), FDevice(Device), FModel(Model)
 {

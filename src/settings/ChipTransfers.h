@@ -1,13 +1,14 @@
 #pragma once
 // Moves the settings model between the program and the chip, and applies the Setup
 // page's voltage and comms settings to the tool. Every chip access checks the power and
-// reports tool results through the streaming controller (HandleRes, CheckDevicePower),
+// reports tool results through the chip session (HandleRes, CheckDevicePower),
 // and reads run between its StopStreaming and RestartStreaming. No widgets: the window
 // shows what a read brought through the hooks.
 
-#include "app/StreamingTypes.h"
 #include "link/LinkTypes.h"
+#include "link/StreamingTypes.h"
 #include "settings/BlockWrites.h"
+#include "settings/ChipSession.h"
 #include "settings/SettingsModel.h"
 
 #include <QString>
@@ -16,7 +17,6 @@
 #include <vector>
 
 class TKVR562Device;
-class TStreamingController;
 class TTolvexHidTool;
 
 // The Setup page's settings the voltage and comms operations follow.
@@ -31,7 +31,7 @@ enum class TDeviceRequest { drRedoATI, drReseed, drAckReset, drSoftReset };
 
 class TChipTransfers {
 public:
-    TChipTransfers(TStreamingController &Controller, TTolvexHidTool &Tool, TKVR562Device &Device,
+    TChipTransfers(TChipSession &Controller, TTolvexHidTool &Tool, TKVR562Device &Device,
                    TSettingsModel &Model);
 
     // Full read of every block into the model's previous arrays and the window.
@@ -110,7 +110,7 @@ private:
     // SetupCT; with "2.0 V" chosen also the tool's 2.0 V supply.
     void SetupToolForChip(const TTransferOptions &Options);
 
-    TStreamingController &FController;
+    TChipSession &FController;
     TTolvexHidTool &FTool;
     TKVR562Device &FDevice;
     TSettingsModel &FModel;

@@ -1,6 +1,6 @@
 #include "settings/DirectAccess.h"
 
-#include "app/StreamingController.h"
+#include "settings/ChipSession.h"
 #include "link/HIDToolsErrorCodes.h"
 #include "link/TolvexHIDTool.h"
 
@@ -14,7 +14,7 @@ constexpr size_t kReadClear = 80;
 
 } // namespace
 
-TDirectAccess::TDirectAccess(TStreamingController &Controller, TTolvexHidTool &Tool)
+TDirectAccess::TDirectAccess(TChipSession &Controller, TTolvexHidTool &Tool)
     : FController(Controller), FTool(Tool)
 {
 }

@@ -10,12 +10,12 @@
 #include <functional>
 #include <optional>
 
-class TStreamingController;
+class TChipSession;
 class TTolvexHidTool;
 
 class TDirectAccess {
 public:
-    TDirectAccess(TStreamingController &Controller, TTolvexHidTool &Tool);
+    TDirectAccess(TChipSession &Controller, TTolvexHidTool &Tool);
 
     // Each takes the page's fields as numbers, nothing for an empty field; a read gives
     // the byte for "Data:", or nothing when it read none.
@@ -38,7 +38,7 @@ private:
     uint16_t WriteRegister(uint8_t Register, uint8_t Value);
     uint16_t ReadByte(uint8_t &Value);
 
-    TStreamingController &FController;
+    TChipSession &FController;
     TTolvexHidTool &FTool;
     // Transfer buffer; kept so no exchange allocates one.
     TTvxByteArray FData{};

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TDirectAccessBinding::TDirectAccessBinding(TEngineeringPage &Page, TStreamingController &Controller,
+TDirectAccessBinding::TDirectAccessBinding(TEngineeringPage &Page, TChipSession &Controller,
                                            TTolvexHidTool &Tool)
     : FAccess(Controller, Tool)
 {

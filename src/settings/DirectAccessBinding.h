@@ -10,7 +10,7 @@ class TEngineeringPage;
 
 class TDirectAccessBinding {
 public:
-    TDirectAccessBinding(TEngineeringPage &Page, TStreamingController &Controller, TTolvexHidTool &Tool);
+    TDirectAccessBinding(TEngineeringPage &Page, TChipSession &Controller, TTolvexHidTool &Tool);
 
     TDirectAccess &Access() { return FAccess; }
 

@@ -1,6 +1,6 @@
 #include "settings/FuseProgramming.h"
 
-#include "app/StreamingController.h"
+#include "settings/ChipSession.h"
 #include "core/Tolvex.h"
 #include "link/TolvexHIDTool.h"
 #include "link/TolvexKVR562.h"
@@ -37,7 +37,7 @@ constexpr size_t kReadClear = 80;
 
 } // namespace
 
-TFuseProgramming::TFuseProgramming(TStreamingController &Controller, TTolvexHidTool &Tool, TKVR562Device &Device)
+TFuseProgramming::TFuseProgramming(TChipSession &Controller, TTolvexHidTool &Tool, TKVR562Device &Device)
     : FController(Controller), FTool(Tool), FDevice(Device)
 {
 }

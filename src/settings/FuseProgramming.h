@@ -16,7 +16,7 @@
 #include <span>
 
 class TKVR562Device;
-class TStreamingController;
+class TChipSession;
 class TTolvexHidTool;
 
 class TFuseProgramming {
@@ -26,7 +26,7 @@ public:
     static constexpr uint8_t TestModeMarker = 0xA5;
     using TFuseBanks = std::array<uint8_t, FuseBankCount>;
 
-    TFuseProgramming(TStreamingController &Controller, TTolvexHidTool &Tool, TKVR562Device &Device);
+    TFuseProgramming(TChipSession &Controller, TTolvexHidTool &Tool, TKVR562Device &Device);
 
     // The addresses a chip can be given: bank 0 holds the address minus 0x44 in bits
     // 0, 1 and 3.
@@ -74,7 +74,7 @@ private:
     // The address the tool talks to, as the chip latched it.
     std::optional<uint8_t> CurrentAddress() const;
 
-    TStreamingController &FController;
+    TChipSession &FController;
     TTolvexHidTool &FTool;
     TKVR562Device &FDevice;
     int FAttempts = 0;

@@ -323,11 +323,13 @@ void THallPage::Show(const THallFields &f)
         FineCombo[i]->setCurrentIndex(p.Fine);
     }
     ChangeDirRadio->SetItemIndex(f.ChangeDirection);
-    SinPhaseEdit->SetValue(f.SinPhase);
-    CosPhaseEdit->SetValue(f.CosPhase);
     WheelFilterBetaEdit->SetValue(f.WheelFilterBeta);
     CounterThresholdEdit->SetValue(f.CounterThreshold);
     TimerPreloadEdit->SetValue(f.TimerPreload);
     IntervalDividerEdit->SetValue(f.IntervalUIDivider);
     ZeroOffsetEdit->SetValue(f.WheelZeroOffset);
+    // The phase pair goes last: "Wheel Filter Beta" and the compensations share the sine
+    // field's handler, which under the loading flag would work the cosine out again.
+    SinPhaseEdit->SetValue(f.SinPhase);
+    CosPhaseEdit->SetValue(f.CosPhase);
 }

@@ -23,8 +23,8 @@ public:
     explicit THallPage(QWidget *parent = nullptr);
 
     void Fill(THallFields &fields) const;
-    // Sets "Sin Phase" before "Cos Phase", so that under the loading flag the cosine
-    // keeps its value and the sine follows from it.
+    // Sets "Sin Phase" before "Cos Phase", and both after every other field, so that under
+    // the loading flag the cosine keeps its value and the sine follows from it.
     void Show(const THallFields &fields);
     // Shows or hides the controls that exist on a version 1.1 chip only.
     void SetV11(bool on);
@@ -37,39 +37,39 @@ public:
     // "Zero Wheel".
     std::function<void()> OnZeroWheel;
 
-    TTvxRadioGroup *TouchWakeupRadio;
-    TTvxRadioGroup *AutoCalRadio;
-    TTvxRadioGroup *LtaNeverHaltRadio;
-    TTvxRadioGroup *IntervalUIRadio;
-    TTvxRadioGroup *IntervalEventRadio;
-    TTvxRadioGroup *WheelEventRadio;
-    TTvxRadioGroup *WheelUIRadio;
-    TTvxRadioGroup *AutoAtiModeRadio;
-    TTvxRadioGroup *ChargeFreqRadio;
-    TTvxRadioGroup *AcFilterRadio;
-    TTvxRadioGroup *MirrorsRadio;
-    TTvxRadioGroup *ChangeDirRadio;
-    TNumberEdit *SinPhaseEdit;
-    TNumberEdit *CosPhaseEdit;
-    QLineEdit *PhaseEdit;
-    TNumberEdit *WheelFilterBetaEdit;
-    QLabel *WheelFilterBetaLabel;
-    QGroupBox *WakePreloadGroup;
-    TNumberEdit *CounterThresholdEdit;
-    TNumberEdit *TimerPreloadEdit;
-    QLabel *IntervalDividerLabel;
-    TNumberEdit *IntervalDividerEdit;
-    QLabel *ZeroOffsetLabel;
-    TNumberEdit *ZeroOffsetEdit;
-    QPushButton *ZeroWheelButton;
+    TTvxRadioGroup *TouchWakeupRadio = nullptr;
+    TTvxRadioGroup *AutoCalRadio = nullptr;
+    TTvxRadioGroup *LtaNeverHaltRadio = nullptr;
+    TTvxRadioGroup *IntervalUIRadio = nullptr;
+    TTvxRadioGroup *IntervalEventRadio = nullptr;
+    TTvxRadioGroup *WheelEventRadio = nullptr;
+    TTvxRadioGroup *WheelUIRadio = nullptr;
+    TTvxRadioGroup *AutoAtiModeRadio = nullptr;
+    TTvxRadioGroup *ChargeFreqRadio = nullptr;
+    TTvxRadioGroup *AcFilterRadio = nullptr;
+    TTvxRadioGroup *MirrorsRadio = nullptr;
+    TTvxRadioGroup *ChangeDirRadio = nullptr;
+    TNumberEdit *SinPhaseEdit = nullptr;
+    TNumberEdit *CosPhaseEdit = nullptr;
+    QLineEdit *PhaseEdit = nullptr;
+    TNumberEdit *WheelFilterBetaEdit = nullptr;
+    QLabel *WheelFilterBetaLabel = nullptr;
+    QGroupBox *WakePreloadGroup = nullptr;
+    TNumberEdit *CounterThresholdEdit = nullptr;
+    TNumberEdit *TimerPreloadEdit = nullptr;
+    QLabel *IntervalDividerLabel = nullptr;
+    TNumberEdit *IntervalDividerEdit = nullptr;
+    QLabel *ZeroOffsetLabel = nullptr;
+    TNumberEdit *ZeroOffsetEdit = nullptr;
+    QPushButton *ZeroWheelButton = nullptr;
 
     // Channel pairs 2/3 and 4/5.
-    std::array<QComboBox *, 2> CoarseCombo;
-    std::array<QComboBox *, 2> FineCombo;
-    std::array<TNumberEdit *, 2> CompensationEdit;
-    std::array<TTvxRadioGroup *, 2> AtiBaseRadio;  // HallAtiBase1Radio, HallAtiBase2Radio
-    std::array<TNumberEdit *, 2> AtiTargetEdit;    // HallATITarg1Spin, HallATITarg2Spin
-    std::array<QLabel *, 2> AtiTargetLabel;
+    std::array<QComboBox *, 2> CoarseCombo{};
+    std::array<QComboBox *, 2> FineCombo{};
+    std::array<TNumberEdit *, 2> CompensationEdit{};
+    std::array<TTvxRadioGroup *, 2> AtiBaseRadio{};  // HallAtiBase1Radio, HallAtiBase2Radio
+    std::array<TNumberEdit *, 2> AtiTargetEdit{};    // HallATITarg1Spin, HallATITarg2Spin
+    std::array<QLabel *, 2> AtiTargetLabel{};
 
 private:
     QWidget *BuildWheelUI();

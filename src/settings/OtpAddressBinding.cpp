@@ -31,7 +31,7 @@ struct TBusyCursor {
 
 } // namespace
 
-TOtpAddressBinding::TOtpAddressBinding(TOtpPage &Page, TStreamingController &Controller, TTolvexHidTool &Tool,
+TOtpAddressBinding::TOtpAddressBinding(TOtpPage &Page, TChipSession &Controller, TTolvexHidTool &Tool,
                                        TKVR562Device &Device)
     : FPage(Page), FFuses(Controller, Tool, Device)
 {

@@ -9,7 +9,7 @@ class TOtpPage;
 
 class TOtpAddressBinding {
 public:
-    TOtpAddressBinding(TOtpPage &Page, TStreamingController &Controller, TTolvexHidTool &Tool, TKVR562Device &Device);
+    TOtpAddressBinding(TOtpPage &Page, TChipSession &Controller, TTolvexHidTool &Tool, TKVR562Device &Device);
 
     void WriteAddressButtonClick();
     void ReadAddressButtonClick();

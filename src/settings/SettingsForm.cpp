@@ -638,10 +638,17 @@ void TSettingsForm::ApplyButtonClick()
         GetStreamingSetup();
         if (FCurSetup == 0) {
             Prompts().Error("At least 1 selection must be active in Streaming Setup!");
+            // Ticked for the user: tracked as the user's own tick would be.
             SetupPage->CountSamplesCheck->setChecked(true);
+            StreamChangeClick();
             return;
         }
-        FHost.ApplyStreamingSetup();
+        // Refused (the stream would not stop, an address was rejected): the selection
+        // stays pending like a block whose write failed.
+        if (!FHost.ApplyStreamingSetup()) {
+            ShowSettingsError("Could not update settings");
+            return;
+        }
         GetStreamingSetup();
         FPrevSetup = FCurSetup;
         FStreamSetupChanged = false;

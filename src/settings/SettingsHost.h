@@ -24,8 +24,9 @@ public:
     virtual void AddMessage(const QString &text, bool isError) = 0;
 
     // Apply, streaming selection: stop the stream, rebuild the stream setup list,
-    // report it and restart.
-    virtual void ApplyStreamingSetup() = 0;
+    // report it and restart. False when the stream could not be stopped or the list not
+    // built (reported); the selection then stays pending.
+    virtual bool ApplyStreamingSetup() = 0;
     // Apply, Setup page: the tool voltage, the baseline view, the comms settings and
     // the bar graph's left axis.
     virtual void VoltageComboChange() = 0;

@@ -1,5 +1,6 @@
 #include "widgets/SessionLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -32,6 +33,10 @@ void TSessionLog::RotateIfFull()
 bool TSessionLog::Append(const QString &Text, bool IsError)
 {
     if (FPath.isEmpty())
+        return false;
+    // The folder may not exist yet at the first line, or may have been removed since.
+    const QFileInfo info(FPath);
+    if (!info.dir().exists() && !QDir().mkpath(info.absolutePath()))
         return false;
     RotateIfFull();
     QFile file(FPath);

@@ -196,6 +196,12 @@ QString TTvxListBox::SessionLogPath() const
     return FSessionLog ? FSessionLog->Path() : QString();
 }
 
+void TTvxListBox::SessionLogNote(const QString &Text)
+{
+    if (FSessionLog)
+        FSessionLog->Append(Text, false);
+}
+
 QString TTvxListBox::DefaultSessionLogPath()
 {
     const QString folder = Platform::AppDataFolder();

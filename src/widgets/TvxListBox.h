@@ -83,6 +83,8 @@ public:
     // Write failures never reach the list.
     void SetSessionLogPath(const QString &Path);
     QString SessionLogPath() const;
+    // A line for the session log alone (where a session starts), never shown in the list.
+    void SessionLogNote(const QString &Text);
     // <local data>/Tolvex/KVR731/messages.log, or empty when that folder is unavailable.
     static QString DefaultSessionLogPath();
 

@@ -4,10 +4,9 @@
 // rate, and reports how many packets the window handled, for measuring the program's
 // processor use. Usage: kvr731-streaming-shots <out.png> [seconds [packets per second]]
 
-#include "app/AppWindows.h"
 #include "app/MainUnit.h"
+#include "app/Program.h"
 #include "link/TolvexKVR562.h"
-#include "link/hid/HidBackend.h"
 #include "sim/SimTool.h"
 #include "sim/SimulatorSetup.h"
 
@@ -32,15 +31,9 @@ int main(int argc, char *argv[])
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 0;
     const int rate = argc > 3 ? std::atoi(argv[3]) : 0;
 
-    std::unique_ptr<SimulatorSetup> simulator;
-    TMainForm::ControllerFactory = [&simulator](Hid::IDispatcher &dispatcher) {
-        return CreateProgramController(dispatcher, simulator);
-    };
-    TAppWindows windows;
-    TMainForm &main = windows.Main();
-    main.AddSimulatorMenu([&simulator] { simulator->ShowPanel(); });
-    main.show();
-    SimTool &tool = simulator->Tool();
+    TProgram program;
+    TMainForm &main = program.Main();
+    SimTool &tool = program.Simulator()->Tool();
     if (rate > 0)
         tool.SetStreamIntervalMs(1000 / rate);
 
@@ -64,7 +57,5 @@ int main(int argc, char *argv[])
             main.close();
         });
     });
-    const int result = app.exec();
-    simulator.reset(); // while the window's dispatcher still exists
-    return result;
+    return app.exec();
 }

@@ -173,12 +173,9 @@ TEST(Bracket, StopAndRestartResendTheSameListAndDropSixPackets)
     EXPECT_TRUE(SameCommand(r.Chip().Commands[1], list));
     EXPECT_TRUE(r.Rig.List->IsStreaming());
 
-    int dropped = 0;
-    while (c.DiscardRestartPacket())
-        ++dropped;
-    EXPECT_EQ(dropped, 6);
-    EXPECT_FALSE(c.FStreamingRestart);
-    EXPECT_FALSE(c.DiscardRestartPacket());
+    // The packet handler drops what follows (six packets for a count of 5).
+    EXPECT_TRUE(c.Requests.FStreamingRestart);
+    EXPECT_EQ(c.Requests.FStreamingRestartCount, 5);
     EXPECT_TRUE(r.Messages.empty());
 }
 
@@ -190,8 +187,7 @@ TEST(Bracket, NothingToDoWhenNotStreamingOrPaused)
         EXPECT_TRUE(r.Controller->StopStreaming());
         EXPECT_TRUE(r.Controller->RestartStreaming());
         EXPECT_TRUE(r.Chip().Commands.empty());
-        EXPECT_FALSE(r.Controller->FStreamingRestart);
-        EXPECT_FALSE(r.Controller->DiscardRestartPacket());
+        EXPECT_FALSE(r.Controller->Requests.FStreamingRestart);
     }
 }
 
@@ -225,8 +221,8 @@ TEST(Bracket, ChipAccessBetweenStopAndRestart)
     r.StartStreaming();
     EXPECT_TRUE(r.Controller->GetVersion());
     EXPECT_EQ(r.Chip().Codes(), (std::vector<uint8_t>{0x09, 0x0D, 0x12, 0x14, 0x15}));
-    EXPECT_TRUE(r.Controller->FStreamingRestart);
-    EXPECT_EQ(r.Controller->FStreamingRestartCount, 5);
+    EXPECT_TRUE(r.Controller->Requests.FStreamingRestart);
+    EXPECT_EQ(r.Controller->Requests.FStreamingRestartCount, 5);
 }
 
 // ---- Tool changes -----------------------------------------------------------------------
@@ -369,23 +365,6 @@ TEST(ToolChange, StreamingToolRemovedWhileAnotherStays)
     r.Controller->StartButtonClick();
     EXPECT_TRUE(r.Controller->FIsStreaming);
     EXPECT_EQ(r.Chip(1).Codes().at(6), 0x01);
-}
-
-TEST(ToolChange, FirmwareUpdateCompletesWhenTheToolReturns)
-{
-    SerialRig r(1);
-    r.SelectTools();
-    r.Controller->FUpdating = true;
-    r.Controller->DeviceSerial = "S1";
-    r.Rig.Hid->Unplug(r.Rig.Devices[0]);
-    EXPECT_EQ(r.ToolLabel, "No device(s) connected");
-    EXPECT_FALSE(r.Controller->ControlOn(TStreamControl::scStartButton));
-    EXPECT_TRUE(r.Controller->FUpdating);
-
-    r.Rig.Hid->Plug(0x2150, 0x0105, QStringLiteral("LK410"), QStringLiteral("S1"));
-    EXPECT_FALSE(r.Controller->FUpdating);
-    EXPECT_EQ(r.Messages, std::vector<Line>{Info("Firmware update completed")});
-    EXPECT_EQ(r.Rig.Tool->SerialNumber(), "S1");
 }
 
 TEST(ToolChange, OutdatedFirmwareShowsTheSetupWindow)

@@ -53,8 +53,8 @@ TEST(StartSequence, SendsTheCommandsInOrderAndEndsStreaming)
     EXPECT_TRUE(c.FPowerOn);
     EXPECT_TRUE(c.FCTSetup);
     EXPECT_FALSE(c.FIsPaused);
-    EXPECT_TRUE(c.FReadDevice);
-    EXPECT_FALSE(c.FLoadSettings);
+    EXPECT_TRUE(c.Requests.FReadDevice);
+    EXPECT_FALSE(c.Requests.FLoadSettings);
     EXPECT_TRUE(r.Rig.List->IsStreaming());
     EXPECT_EQ(r.Rig.List->LongStreamingLength(), 26);
     // The two settling waits, and nothing else, went through the clock.
@@ -124,9 +124,9 @@ TEST(StartSequence, OptionsShapeTheSetup)
         r.Options.LoadDefaultAfterStartup = false;
         r.SelectTools();
         r.Controller->StartButtonClick();
-        EXPECT_TRUE(r.Controller->FLoadSettings);
-        EXPECT_TRUE(r.Controller->FBlockDisplay);
-        EXPECT_FALSE(r.Controller->FReadDevice);
+        EXPECT_TRUE(r.Controller->Requests.FLoadSettings);
+        EXPECT_TRUE(r.Controller->Requests.FBlockDisplay);
+        EXPECT_FALSE(r.Controller->Requests.FReadDevice);
         EXPECT_EQ(r.Background, std::vector<bool>{true});
     }
 }
@@ -348,7 +348,7 @@ TEST(Results, GetVersionNeedsPowerAndRestartsTheStream)
     EXPECT_FALSE(s.Controller->GetVersion());
     EXPECT_EQ(s.Chip().Codes(), (std::vector<uint8_t>{0x09, 0x0D, 0x12, 0x14, 0x15}));
     EXPECT_TRUE(s.Rig.List->IsStreaming());
-    EXPECT_TRUE(s.Controller->FStreamingRestart);
+    EXPECT_TRUE(s.Controller->Requests.FStreamingRestart);
 
     // During a full settings read the caller has stopped the stream already.
     ControlRig g;

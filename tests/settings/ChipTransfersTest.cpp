@@ -76,7 +76,7 @@ TEST(SettingsChipRead, FullReadTakesTheChipsValuesAndRestartsTheStream)
     EXPECT_FALSE(r.Controller->FLoadingSettings);
     EXPECT_FALSE(r.Controller->FGuiUpdate);
     EXPECT_TRUE(r.Tool().IsLongStreaming());
-    EXPECT_TRUE(r.Controller->FStreamingRestart) << "the decoder drops the packets after the restart";
+    EXPECT_TRUE(r.Controller->Requests.FStreamingRestart) << "the decoder drops the packets after the restart";
     EXPECT_TRUE(r.Writes.empty());
     EXPECT_FALSE(r.HasMessage({"Comms Type changed", false})) << "the read follows the comms settings quietly";
 
@@ -340,12 +340,12 @@ TEST(SettingsChipCommands, ZeroWheelWritesTheBitWithoutStoppingTheStream)
     ReadRig r;
     r.Chip().Wheel().SetAngle(90);
     const uint8_t hall0 = uint8_t(r.Form->Model().FHallSetValues[0]);
-    r.Controller->FStreamingRestart = false;
+    r.Controller->Requests.FStreamingRestart = false;
     r.Form->HallPage->ZeroWheelButton->click();
     ASSERT_EQ(r.Writes.size(), 1u);
     EXPECT_EQ(r.Writes[0], (Bytes{0x70, uint8_t(hall0 | 0x20)}));
     EXPECT_TRUE(r.Messages.empty()) << "only ComRes learns the result";
-    EXPECT_FALSE(r.Controller->FStreamingRestart);
+    EXPECT_FALSE(r.Controller->Requests.FStreamingRestart);
     EXPECT_NE(r.Registers(0x7E, 2), (Bytes{0, 0})) << "the chip took the present angle as zero";
 }
 

@@ -292,7 +292,7 @@ TEST(OtpReadAddress, StreamingStopsAndRestartsWhilePausedStaysStopped)
     EXPECT_EQ(r.CountCommands(0x0D), 1);
     EXPECT_EQ(r.CountCommands(0x15), 1);
     EXPECT_TRUE(r.Tool().IsLongStreaming());
-    EXPECT_TRUE(r.Controller->FStreamingRestart);
+    EXPECT_TRUE(r.Controller->Requests.FStreamingRestart);
 
     r.Controller->PauseButtonClick();
     r.Pump();

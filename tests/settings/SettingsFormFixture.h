@@ -25,6 +25,7 @@ public:
     std::optional<TSettingsBlock> FailBlock;
     QStringList Messages;
     int StreamingApplied = 0, VoltageChanges = 0, DeltaSwitches = 0, CommsChanges = 0, Reads = 0;
+    bool StreamingAccepted = true; // the main window rebuilt and restarted the stream
     std::vector<int> Axis;
     bool ReadResult = true;
 
@@ -34,7 +35,11 @@ public:
     bool EventMode() const override { return FEventMode; }
     void SetEventMode(bool on) override { FEventMode = on; }
     void AddMessage(const QString &text, bool isError) override { Messages << (isError ? "E:" : "I:") + text; }
-    void ApplyStreamingSetup() override { ++StreamingApplied; }
+    bool ApplyStreamingSetup() override
+    {
+        ++StreamingApplied;
+        return StreamingAccepted;
+    }
     void VoltageComboChange() override { ++VoltageChanges; }
     void Delta() override { ++DeltaSwitches; }
     void CommsChange() override { ++CommsChanges; }

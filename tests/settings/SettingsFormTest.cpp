@@ -163,6 +163,26 @@ TEST_F(SettingsFormTest, ApplyOnAnEarlierChipWritesTwelveHallBytes)
     EXPECT_EQ(bytes[1], 0x01);
 }
 
+TEST_F(SettingsFormTest, UndoingAHallEditKeepsTheLoadedCosPhase)
+{
+    THallPage &hall = *Form->HallPage;
+    const int cos = hall.CosPhaseEdit->Value();
+    hall.WheelFilterBetaEdit->setText("9");
+    ASSERT_TRUE(Form->SettingsChanged());
+    Form->CancelButtonClick();
+    EXPECT_EQ(hall.CosPhaseEdit->Value(), cos);
+    EXPECT_FALSE(Form->SettingsChanged());
+
+    // The next Hall edit writes the cosine register as it was loaded.
+    hall.TouchWakeupRadio->SetItemIndex(1);
+    Form->ApplyButtonClick();
+    ASSERT_EQ(Host.Writes.size(), 1u);
+    const std::vector<uint8_t> &bytes = Host.Writes[0].Transfers[0];
+    ASSERT_EQ(bytes[0], 0x70);
+    ASSERT_GT(bytes.size(), size_t(1 + 0x7A - 0x70));
+    EXPECT_EQ(bytes[1 + 0x7A - 0x70], cos);
+}
+
 TEST_F(SettingsFormTest, StreamingSelectionNeedsOneOption)
 {
     for (QCheckBox *c : {Form->SetupPage->ProxTouchCheck, Form->SetupPage->CountSamplesCheck, Form->SetupPage->LtaCheck})
@@ -179,6 +199,49 @@ TEST_F(SettingsFormTest, StreamingSelectionNeedsOneOption)
     EXPECT_EQ(Host.StreamingApplied, 1);
     EXPECT_EQ(Form->FPrevSetup, 1 << 2);
     EXPECT_EQ(Host.Writes.size(), 1u);
+}
+
+TEST_F(SettingsFormTest, RefusedStreamingSelectionStaysPending)
+{
+    // The main window could not stop the stream or rejected an address text.
+    Host.StreamingAccepted = false;
+    const uint16_t applied = Form->FPrevSetup;
+    Form->SetupPage->LtaCheck->click();
+    Form->PxsUIPage->HaltTime->Field()->setText("8");
+    Form->ApplyButtonClick();
+    EXPECT_EQ(Host.StreamingApplied, 1);
+    EXPECT_TRUE(Form->FStreamSetupChanged);
+    EXPECT_EQ(Form->FPrevSetup, applied);
+    EXPECT_TRUE(Form->SettingsChanged());
+    EXPECT_EQ(Form->BottomBar->ErrorLabel->text(), "Could not update settings");
+    EXPECT_TRUE(Host.Writes.empty()) << "later groups stay pending";
+
+    Host.StreamingAccepted = true;
+    Form->ApplyButtonClick();
+    EXPECT_EQ(Host.StreamingApplied, 2);
+    EXPECT_FALSE(Form->FStreamSetupChanged);
+    EXPECT_EQ(Form->FPrevSetup, Form->SetupPage->StreamingOptions());
+    EXPECT_EQ(Host.Writes.size(), 1u);
+    EXPECT_FALSE(Form->SettingsChanged());
+}
+
+TEST_F(SettingsFormTest, ForcedCountSamplesTickIsTrackedLikeTheUsers)
+{
+    // Streaming only counts, applied.
+    Form->SetupPage->ProxTouchCheck->click();
+    Form->SetupPage->LtaCheck->click();
+    Form->ApplyButtonClick();
+    ASSERT_EQ(Form->FPrevSetup, 1 << 2);
+
+    // Unticking the last option and applying ticks it again: back where it was applied.
+    Form->SetupPage->CountSamplesCheck->click();
+    ASSERT_TRUE(Form->SettingsChanged());
+    Form->ApplyButtonClick();
+    EXPECT_TRUE(Form->SetupPage->CountSamplesCheck->isChecked());
+    EXPECT_FALSE(Form->FStreamSetupChanged);
+    EXPECT_FALSE(Form->SettingsChanged());
+    Form->ApplyButtonClick();
+    EXPECT_EQ(Host.StreamingApplied, 1) << "nothing left to apply";
 }
 
 TEST_F(SettingsFormTest, SetupChecksApplyOnlyWhatChanged)

@@ -43,7 +43,7 @@ protected:
             Log.push_back("read");
             return ReadSucceeds;
         };
-        D.OnLoadSettings = [this] { Log.push_back(D.FBlockDisplay ? "load (display blocked)" : "load"); };
+        D.OnLoadSettings = [this] { Log.push_back(R.FBlockDisplay ? "load (display blocked)" : "load"); };
         D.OnResetChangeState = [this] { Log.push_back("reset changes"); };
         D.IsATIErrorPanelVisible = [this] { return ErrorPanelVisible; };
         D.OnShowUpdatePanel = [this] { Log.push_back("update panel"); };
@@ -65,7 +65,8 @@ protected:
     TPacket Packet() const { return TPacket(S); }
 
     TStreamSetup S;
-    TStreamDecoder D{&S};
+    TPacketRequests R; // the controller's record in the program
+    TStreamDecoder D{&S, &R};
     std::vector<std::string> Log;
     bool ReadSucceeds = true;
     bool ErrorPanelVisible = false;
@@ -218,13 +219,13 @@ TEST_F(StreamDecoderTest, GuardsDropPacketsWithoutTouchingTheValues)
 
 TEST_F(StreamDecoderTest, SixPacketsAreDiscardedAfterARestart)
 {
-    D.FStreamingRestart = true;
-    D.FStreamingRestartCount = 5;
+    R.FStreamingRestart = true;
+    R.FStreamingRestartCount = 5;
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(Send(Packet().Word(9, static_cast<uint16_t>(i + 1))), TPacketResult::prDropped);
     }
-    EXPECT_FALSE(D.FStreamingRestart);
+    EXPECT_FALSE(R.FStreamingRestart);
     EXPECT_EQ(D.FCurrentChs[0], 0);
     EXPECT_EQ(Send(Packet().Word(9, 7)), TPacketResult::prDecoded);
     EXPECT_EQ(D.FCurrentChs[0], 7);
@@ -432,11 +433,11 @@ TEST_F(StreamDecoderTest, FailedCaptureEndsThePacket)
     EXPECT_EQ(wheel, 1);
 
     ok = false;
-    D.FReadDevice = true;
+    R.FReadDevice = true;
     EXPECT_EQ(Send(p.Flags(0x80)), TPacketResult::prEnded);
     EXPECT_EQ(wheel, 1);
     EXPECT_FALSE(D.FShowReset);  // system flags not reached
-    EXPECT_TRUE(D.FReadDevice);
+    EXPECT_TRUE(R.FReadDevice);
     EXPECT_EQ(Logged, 1);
     EXPECT_EQ(Displayed, 1);
 }
@@ -472,9 +473,9 @@ TEST_F(StreamDecoderTest, ResetAcknowledgeWaitsForTheResetAndTheIdleChip)
     // Reported while ATI runs: the read waits for the ATI to end; no dialog unless asked.
     Send(Packet().Flags(0x84));
     EXPECT_EQ(Log, (std::vector<std::string>{"enable show reset", "error:KVR731 reset occured!"}));
-    EXPECT_TRUE(D.FReadDevice);
+    EXPECT_TRUE(R.FReadDevice);
     Send(Packet().Flags(0x00));
-    EXPECT_FALSE(D.FReadDevice);
+    EXPECT_FALSE(R.FReadDevice);
     EXPECT_EQ(std::count(Log.begin(), Log.end(), "read"), 1);
 }
 
@@ -500,9 +501,9 @@ TEST_F(StreamDecoderTest, PendingStartUpActionsRunOnceAtTheFirstIdlePacket)
         Log.clear();
         Logged = Displayed = 0;
         ReadSucceeds = c.readOk;
-        D.FReadDevice = c.readDevice;
-        D.FLoadSettings = c.loadSettings;
-        D.FBlockDisplay = c.loadSettings;  // as Start sets it
+        R.FReadDevice = c.readDevice;
+        R.FLoadSettings = c.loadSettings;
+        R.FBlockDisplay = c.loadSettings;  // as Start sets it
 
         // ATI busy (with halt mode): everything waits, the display stays blocked while loading.
         EXPECT_EQ(Send(Packet().Flags(0x1C)), TPacketResult::prDecoded);
@@ -513,9 +514,9 @@ TEST_F(StreamDecoderTest, PendingStartUpActionsRunOnceAtTheFirstIdlePacket)
         Displayed = 0;
         EXPECT_EQ(Send(Packet()), c.result);
         EXPECT_EQ(Log, c.log);
-        EXPECT_FALSE(D.FReadDevice);
-        EXPECT_FALSE(D.FLoadSettings);
-        EXPECT_FALSE(D.FBlockDisplay);
+        EXPECT_FALSE(R.FReadDevice);
+        EXPECT_FALSE(R.FLoadSettings);
+        EXPECT_FALSE(R.FBlockDisplay);
         const bool ended = c.result == TPacketResult::prEnded;
         EXPECT_EQ(Displayed, ended ? 0 : 1);
         EXPECT_EQ(Logged, ended ? 2 : 3);
@@ -551,7 +552,7 @@ TEST_F(StreamDecoderTest, EndOfAnAutomaticATI)
         D.FSettingsATIMessage = c.ownWrite;
         ErrorPanelVisible = c.panelVisible;
         Send(Packet().Flags(0x04));
-        D.FReadDevice = c.readDevice;
+        R.FReadDevice = c.readDevice;
         Send(Packet().Flags(0x04));
         EXPECT_TRUE(D.FATIBusy);
         Log.clear();
@@ -561,7 +562,7 @@ TEST_F(StreamDecoderTest, EndOfAnAutomaticATI)
         EXPECT_FALSE(D.FWasATIBusy);
         EXPECT_EQ(Log, c.log);
         EXPECT_EQ(D.FSettingsATIMessage, c.ownWriteAfter);
-        EXPECT_FALSE(D.FReadDevice);
+        EXPECT_FALSE(R.FReadDevice);
 
         Log.clear();
         Send(Packet());
@@ -605,11 +606,11 @@ TEST_F(StreamDecoderTest, PendingSoftResetIsDroppedAfterLeavingLowPower)
 
 TEST_F(StreamDecoderTest, LoggingRunsEvenWhileTheDisplayIsBlocked)
 {
-    D.FBlockDisplay = true;
+    R.FBlockDisplay = true;
     Send(Packet().Flags(0x04));
     EXPECT_EQ(Logged, 1);
     EXPECT_EQ(Displayed, 0);
-    D.FBlockDisplay = false;
+    R.FBlockDisplay = false;
     Send(Packet().Flags(0x04));
     EXPECT_EQ(Displayed, 1);
 }
@@ -622,7 +623,7 @@ TEST_F(StreamDecoderTest, APacketArrivingInsideAHookIsDropped)
         innerResult = Send(inner);
         return true;
     };
-    D.FReadDevice = true;
+    R.FReadDevice = true;
     EXPECT_EQ(Send(Packet().Word(9, 5)), TPacketResult::prDecoded);
     EXPECT_EQ(innerResult, TPacketResult::prDropped);
     EXPECT_EQ(D.FCurrentChs[0], 5);
@@ -632,14 +633,12 @@ TEST_F(StreamDecoderTest, APacketArrivingInsideAHookIsDropped)
 TEST_F(StreamDecoderTest, StartClearsTheLiveValues)
 {
     Send(Packet().Word(9, 10).Word(21, 4).Flags(0x02, 0xFF));
-    D.FStreamingRestart = true;
     D.ClearLiveValues();
     EXPECT_EQ(D.FCurrentChs, Chs{});
     EXPECT_EQ(D.FLTAChs, Chs{});
     EXPECT_EQ(D.FDeltaChs, Chs{});
     EXPECT_FALSE(D.FEGlobal || D.FEPxs || D.FESAR || D.FEHall || D.FEMetal || D.FESys || D.FEPmu || D.FESarActive
                  || D.FEHallClosed);
-    EXPECT_FALSE(D.FStreamingRestart);
 }
 
 } // namespace

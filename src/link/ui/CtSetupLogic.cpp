@@ -112,6 +112,7 @@ void TCtSetupLogic::ClearList()
     FView.Serial.clear();
     FView.Name = QStringLiteral("N/A");
     FView.UpdatePanelVisible = false;
+    FView.StatusVisible = false;
     Publish();
 }
 
@@ -122,6 +123,7 @@ void TCtSetupLogic::UpdateDetails(int Index)
     UpdatePref = FLocalPref = FSameVersion = false;
     FTool.SetCurrentDevice(Index);
     FView.Name = FView.Items.at(Index);
+    FView.StatusVisible = true;
 
     uint32_t version = 0;
     uint8_t build = 0;
@@ -282,10 +284,13 @@ void TCtSetupLogic::IdSpinChange(int Value)
     FTool.SetCurrentDevice(FSelectedItem);
     const uint16_t res = FTool.SetCTID(static_cast<uint8_t>(Value));
     SelectChecked();
-    if (res != 0)
+    if (res != 0) {
+        // The tool keeps its ID: the spin box shows it again, as the packet filter uses it.
         Fire(OnMessage, ToolErrorText(res), true);
-    else
+        Publish();
+    } else {
         FView.ID = Value;
+    }
 }
 
 bool TCtSetupLogic::CloseQuery()

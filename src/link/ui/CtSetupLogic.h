@@ -50,6 +50,9 @@ struct TCtSetupView {
     QString StableLabel;
     bool UpdateEnabled = false;
     bool UpdatePanelVisible = false;
+    // The status panel shows a tool's firmware state, also "ERROR" without an updater
+    // while the update panel stays hidden.
+    bool StatusVisible = false;
 };
 
 enum class TCtPrompt { Error, Warning, YesNo, OkCancel };

@@ -1,7 +1,8 @@
 #include "link/ui/CtSetupUnit.h"
 
+#include "widgets/IPrompts.h"
+
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -88,7 +88,8 @@ void TCtSetupForm::BuildControls()
 
     FUpdatePanel = new QGroupBox(QStringLiteral("Firmware"), this);
     FUpdatePanel->setObjectName(QStringLiteral("UpdatePanel"));
-    FStatusPanel = new QFrame(FUpdatePanel);
+    // Outside the update panel: without an updater the status still shows "ERROR".
+    FStatusPanel = new QFrame(this);
     FStatusPanel->setObjectName(QStringLiteral("StatusPanel"));
     FStatusPanel->setMinimumHeight(40);
     FStatusLabel = new QLabel(TCtSetupLogic::UpToDateText, FStatusPanel);
@@ -133,7 +134,6 @@ void TCtSetupForm::BuildControls()
     updateRow->addStretch();
 
     auto *updateLayout = new QVBoxLayout(FUpdatePanel);
-    updateLayout->addWidget(FStatusPanel);
     updateLayout->addLayout(versions);
     updateLayout->addLayout(updateRow);
 
@@ -153,6 +153,7 @@ void TCtSetupForm::BuildControls()
     buttons->addWidget(FCloseButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
+    layout->addWidget(FStatusPanel);
     layout->addWidget(FUpdatePanel);
     layout->addLayout(buttons);
     resize(560, 420);
@@ -178,25 +179,28 @@ void TCtSetupForm::BindLogic()
     FLogic.OnShowWindow = [this] { ShowToFront(); };
     FLogic.OnPrompt = [this](TCtPrompt kind, const QString &text) { return Prompt(kind, text); };
     FLogic.OnOpenFirmwareFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Load custom firmware file"), FLogic.ProgramFolder,
-                                            QStringLiteral("DFU Files (*.dfu)"));
+        TFileDialogOptions options;
+        options.Title = QStringLiteral("Load custom firmware file");
+        options.Filter = QStringLiteral("DFU Files (*.dfu)|*.dfu");
+        options.InitialDir = FLogic.ProgramFolder;
+        return Prompts().OpenFile(options);
     };
 }
 
 bool TCtSetupForm::Prompt(TCtPrompt kind, const QString &text)
 {
-    const QString title = windowTitle();
+    // Through the program's prompts, so that a script answers them in tests.
     switch (kind) {
     case TCtPrompt::Error:
-        QMessageBox::critical(this, title, text);
+        Prompts().Error(text);
         return true;
     case TCtPrompt::Warning:
-        QMessageBox::warning(this, title, text);
+        Prompts().Warning(text);
         return true;
     case TCtPrompt::YesNo:
-        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return Prompts().Confirm(text);
     case TCtPrompt::OkCancel:
-        return QMessageBox::question(this, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+        return Prompts().ConfirmOkCancel(text);
     }
     return false;
 }
@@ -240,6 +244,7 @@ void TCtSetupForm::Refresh()
     FUpdateButton->setEnabled(v.UpdateEnabled);
     FUpdateStableButton->setEnabled(v.UpdateEnabled);
     FUpdatePanel->setVisible(v.UpdatePanelVisible);
+    FStatusPanel->setVisible(v.StatusVisible);
 }
 
 void TCtSetupForm::ToggleLoadCustomButton() { FLoadCustomButton->setVisible(FLoadCustomButton->isHidden()); }

@@ -16,7 +16,7 @@ class CtSetupFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Rig.Add(FakeToolDesc{});
+        First = Rig.Add(FakeToolDesc{});
         FakeToolDesc second;
         second.Pid = 0x0110;
         second.Name = QStringLiteral("Tolvex Tool X");
@@ -39,6 +39,7 @@ protected:
     }
 
     CtSetupRig Rig;
+    FakeHid::FakeDevice *First = nullptr;
     std::unique_ptr<TCtSetupForm> Form;
 };
 
@@ -91,6 +92,33 @@ TEST_F(CtSetupFormTest, ControlsForwardToTheLogic)
     EXPECT_EQ(Form->Logic().FCheckedItem, 1);
     EXPECT_EQ(Rig.Tool->CurrentDeviceIndex(), 1);
     EXPECT_EQ(Rig.Serials.Serials().value(0), "X-0042");
+}
+
+TEST_F(CtSetupFormTest, WithoutAnUpdaterTheStatusPanelShowsError)
+{
+    Form->Logic().SetUpdater(QString(), false, TMinVer{});
+    Form->UpdateList();
+    EXPECT_EQ(Find<QLabel>("StatusLabel")->text(), TCtSetupLogic::ErrorText);
+    EXPECT_TRUE(Find<QWidget>("StatusPanel")->isVisibleTo(Form.get()));
+    EXPECT_TRUE(Find<QWidget>("StatusPanel")->styleSheet().contains(QStringLiteral("#fff0f0")));
+    EXPECT_TRUE(Find<QLabel>("StatusLabel")->styleSheet().contains(QStringLiteral("#ff0000")));
+    EXPECT_FALSE(Find<QPushButton>("UpdateButton")->isEnabled());
+
+    Form->ClearList(); // no tool, no status
+    EXPECT_FALSE(Find<QWidget>("StatusPanel")->isVisibleTo(Form.get()));
+}
+
+TEST_F(CtSetupFormTest, RefusedIdGoesBackToTheIdInForce)
+{
+    auto *spin = Find<QSpinBox>("IDSpin");
+    spin->setValue(4);
+    ASSERT_EQ(spin->value(), 4);
+    First->FailWrite = true;
+    spin->setValue(9);
+    EXPECT_EQ(spin->value(), 4);
+    EXPECT_EQ(Form->Logic().View().ID, 4);
+    ASSERT_EQ(Rig.Messages.size(), 1u);
+    EXPECT_TRUE(Rig.Messages[0].second);
 }
 
 TEST_F(CtSetupFormTest, CloseWaitsOnABusyUpdateUnlessCancelled)

@@ -1,7 +1,8 @@
 #pragma once
-// The small vocabulary between the streaming controller and the windows that show it:
-// the Settings window's connection options, the stream setup list, and the names of the
-// controls the controller switches.
+// The small vocabulary between the streaming controller, the packet handler, the chip
+// transfers and the windows that show them: the Settings window's connection options, the
+// stream setup list, the packet handler's pending requests, and the names of the controls
+// the controller switches.
 
 #include "link/LinkTypes.h"
 
@@ -27,6 +28,18 @@ struct TStreamingOptions {
 struct TStreamSetupList {
     const TTvxByteArray *Bytes = nullptr;
     int32_t Length = 0;
+};
+
+// What Start and the stop/restart bracket leave for the packet handler. The streaming
+// controller owns the one instance; the packet handler works on it packet by packet.
+struct TPacketRequests {
+    bool FLoadSettings = false;  // apply the selected settings file at the first idle packet
+    bool FReadDevice = false;    // read all settings at the first idle packet
+    bool FBlockDisplay = false;  // no display refresh while the settings file is pending
+    // Packets to drop after a restart: while set, the count runs down to 0, then this
+    // packet too is dropped and the flag cleared (six packets after a count of 5).
+    bool FStreamingRestart = false;
+    int32_t FStreamingRestartCount = 0;
 };
 
 enum class TMessageKind { aInfo, aError };
