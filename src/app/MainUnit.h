@@ -210,7 +210,7 @@ public:
 
     // The wheel: modes and steps, the 3D view, "Wheel Output" (MainUnitWheel.cpp).
     TWheelModes Wheel;
-    TWheelViewBase *GLSceneViewer1 = nullptr;
+    TWheelViewBase *GLSceneViewer1 = nullptr;  // made by the first wheel demo load
     QLabel *WheelDegreesValueLabel = nullptr;
     QLabel *FilWheelDegreesCaption = nullptr;
     QLabel *FilWheelDegreesValueLabel = nullptr;
@@ -273,6 +273,7 @@ private:
     void ApplyControl(TStreamControl Control, bool On);
     void CreateWheelOutput(QGridLayout &ViewLayout);
     void BindWheel();
+    void MakeWheelView();
     TWheelInputs WheelInputs() const;
     void WheelOutputStep();
     void SimScrollCheckClick(bool Checked);

@@ -94,15 +94,6 @@ void TMainForm::BindWheel()
     FScrollSink = std::make_unique<Platform::XTestScrollSink>();
     Wheel.SetScrollSink(FScrollSink.get());
 
-    // The view lies over Image1 and stays hidden until the wheel demo is loaded.
-    GLSceneViewer1 = CreateWheelView(ViewPanel, *FPictures);
-    QWidget *view = GLSceneViewer1->Widget();
-    view->hide();
-    if (auto *grid = qobject_cast<QGridLayout *>(ViewPanel->layout()))
-        grid->addWidget(view, 0, 1, 3, 2);
-    GLSceneViewer1->OnModeClick = [this](TActiveMode Mode) { Wheel.ModeClick(Mode); };
-    GLSceneViewer1->ShowScene(Wheel.Scene());
-
     Decoder.OnWheelOutput = [this] { WheelOutputStep(); };
     connect(UpdateTimer, &QTimer::timeout, this, &TMainForm::Progress);
     connect(SimScrollCheck, &QCheckBox::toggled, this, &TMainForm::SimScrollCheckClick);
@@ -111,7 +102,8 @@ void TMainForm::BindWheel()
     for (QScrollBar *bar : {FScrollArea->horizontalScrollBar(), FScrollArea->verticalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] {
             Progress();
-            GLSceneViewer1->Widget()->update();
+            if (GLSceneViewer1)
+                GLSceneViewer1->Widget()->update();
         });
     UpdateTimer->start();
 }
@@ -145,6 +137,21 @@ void TMainForm::Progress()
     Wheel.In = WheelInputs();
     Wheel.SimScroll = SimScrollCheck->isChecked();
     Wheel.Progress();
+    if (GLSceneViewer1)
+        GLSceneViewer1->ShowScene(Wheel.Scene());
+}
+
+void TMainForm::MakeWheelView()
+{
+    // Made when the wheel demo is first loaded: an OpenGL child changes how the whole
+    // window is drawn, which the window should not pay for (nor meet at its first showing)
+    // before the view is wanted. It lies over Image1.
+    GLSceneViewer1 = CreateWheelView(ViewPanel, *FPictures);
+    QWidget *view = GLSceneViewer1->Widget();
+    if (auto *grid = qobject_cast<QGridLayout *>(ViewPanel->layout()))
+        grid->addWidget(view, 0, 1, 3, 2);
+    view->lower();  // under the calibration banner
+    GLSceneViewer1->OnModeClick = [this](TActiveMode Mode) { Wheel.ModeClick(Mode); };
     GLSceneViewer1->ShowScene(Wheel.Scene());
 }
 
@@ -182,6 +189,8 @@ void TMainForm::DemoButtonClicked()
             form->HideSettingsStatus();
             form->HideSettingsError();
         }
+    if (!GLSceneViewer1)
+        MakeWheelView();
     Image1->hide();
     GLSceneViewer1->Widget()->show();
     // Only a calibration that was loaded is announced as loaded; a failed load has put its

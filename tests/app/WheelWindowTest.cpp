@@ -50,7 +50,7 @@ constexpr const char *DemoText = "Default calibration loaded. Further calibratio
 TEST_F(WheelWindowTest, DemoShowsTheViewThatFollowsTheWheel)
 {
     Open();
-    EXPECT_FALSE(View()->isVisibleTo(MainForm));
+    EXPECT_EQ(MainForm->GLSceneViewer1, nullptr);
     EXPECT_TRUE(MainForm->Image1->isVisibleTo(MainForm));
     EXPECT_TRUE(MainForm->UpdateTimer->isActive());
 
