@@ -15,8 +15,10 @@
 #include "app/AppState.h"
 #include "app/FirmwareUpdater.h"
 #include "app/StreamDecoder.h"
+#include "app/WheelModes.h"
 #include "link/StreamingTypes.h"
 #include "link/LinkTypes.h"
+#include "platform/WheelScroll.h"
 #include "settings/ExportHFile.h"
 #include "settings/SettingsFiles.h"
 #include "widgets/TvxListBox.h"
@@ -30,11 +32,13 @@
 class QAction;
 class QCheckBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class TBarGraph;
 class TCalibrationBinding;
 class TDataLogControl;
@@ -52,6 +56,7 @@ class TTolvexHidTool;
 class TWheelForm;
 namespace Hid { class IDispatcher; class IHidController; }
 class TToolTipManager;
+class TWheelViewBase;
 class TWebUpdates;
 
 class TMainForm : public QMainWindow {
@@ -195,10 +200,6 @@ public:
     std::array<QLabel *, 6> DTLbls{};        // DT0Lbl .. DT5Lbl
     QLineEdit *BarAdrEdit1 = nullptr;
     QLineEdit *BarAdrEdit2 = nullptr;
-    QLabel *FilteredDegreesCaption = nullptr;
-    QLabel *FilteredDegreesLabel = nullptr;
-    QLabel *IntervalCaption = nullptr;
-    QLabel *IntervalLabel = nullptr;
     QLabel *Image1 = nullptr;
     // Wheel calibration: the buttons, the banner over the wheel view, progress and status.
     QPushButton *CalButton = nullptr;
@@ -206,6 +207,24 @@ public:
     QLabel *CalPanel = nullptr;
     QProgressBar *CalProgressBar = nullptr;
     QLabel *CalStatusLabel = nullptr;
+
+    // The wheel: modes and steps, the 3D view, "Wheel Output" (MainUnitWheel.cpp).
+    TWheelModes Wheel;
+    TWheelViewBase *GLSceneViewer1 = nullptr;  // made by the first wheel demo load
+    QLabel *WheelDegreesValueLabel = nullptr;
+    QLabel *FilWheelDegreesCaption = nullptr;
+    QLabel *FilWheelDegreesValueLabel = nullptr;
+    QLabel *WheelIntervalCaption = nullptr;
+    QLabel *WheelIntervalValueLabel = nullptr;
+    QCheckBox *SimScrollCheck = nullptr;
+    QPushButton *DemoButton = nullptr;
+    QTimer *UpdateTimer = nullptr;  // 20 ms: Progress
+    // Labels, wheel modes and view, every 20 ms and after the window scrolled.
+    void Progress();
+    // "Load Wheel Demo Settings".
+    void DemoButtonClicked();
+    // Where "Simulate Windows Scroll" sends the wheel's steps.
+    const Platform::XTestScrollSink &ScrollSink() const { return *FScrollSink; }
 
     // Main menu.
     QAction *ExportHFile1 = nullptr;
@@ -252,6 +271,12 @@ private:
     void BindSettingsFiles(TMainSettingsHost &Host);
     void CreateCalibrationControls();
     void ApplyControl(TStreamControl Control, bool On);
+    void CreateWheelOutput(QGridLayout &ViewLayout);
+    void BindWheel();
+    void MakeWheelView();
+    TWheelInputs WheelInputs() const;
+    void WheelOutputStep();
+    void SimScrollCheckClick(bool Checked);
     void ShowVersionControls(bool V11);
     void UpdateDisplay();
     void StopAllStreams();
@@ -268,8 +293,6 @@ private:
     TSettingsSide FSettingsSide;
     bool FWindowsCreated = false;
     bool FWatchingExposure = false;
-    float FShownFiltered = -1;
-    float FShownInterval = -1;
     // Streamed packets that reached the packet handler; KVR731_PACKET_REPORT prints it at close.
     uint64_t FPacketsHandled = 0;
     static constexpr uint8_t ActiveChannelsRegister = 0xD1;
@@ -299,6 +322,7 @@ private:
     TKeyCommands *FKeyCommands = nullptr;
     TCopyDataServer *FCopyDataServer = nullptr;
     QScrollArea *FScrollArea = nullptr;
+    std::unique_ptr<Platform::XTestScrollSink> FScrollSink;
 };
 
 extern TMainForm *MainForm;

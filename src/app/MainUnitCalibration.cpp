@@ -67,7 +67,7 @@ void TMainForm::CreateCalibrationControls()
     CalPanel->setFrameShape(QFrame::Box);
     CalPanel->hide();
     if (auto *grid = qobject_cast<QGridLayout *>(ViewPanel->layout()))
-        grid->addWidget(CalPanel, 2, 0, 1, 3, Qt::AlignCenter);
+        grid->addWidget(CalPanel, 0, 1, 3, 2, Qt::AlignCenter);
 
     FCalibration = std::make_unique<TCalibrationBinding>(*this);
     FCalibration->BindMain();

@@ -256,25 +256,15 @@ void TMainForm::CreateDisplayArea(QWidget *parent)
     SetColors(ViewPanel, Qt::white, QColor(3, 0, 55));
     ViewPanel->setMinimumHeight(250);
     auto *viewLayout = new QGridLayout(ViewPanel);
-    FilteredDegreesCaption = new QLabel(QStringLiteral("Filtered Degrees:"), ViewPanel);
-    FilteredDegreesLabel = NamedLabel(QStringLiteral("FilteredDegreesLabel"), QStringLiteral("0"), QStringLiteral("Filtered Degrees"), ViewPanel);
-    IntervalCaption = new QLabel(QStringLiteral("Interval:"), ViewPanel);
-    IntervalLabel = NamedLabel(QStringLiteral("IntervalLabel"), QStringLiteral("0"), QStringLiteral("Interval"), ViewPanel);
-    for (QLabel *l : {FilteredDegreesCaption, FilteredDegreesLabel, IntervalCaption, IntervalLabel}) {
-        SetColors(l, Qt::white, QColor());
-        l->setVisible(false); // shown for version 1.1 chips
-    }
-    viewLayout->addWidget(FilteredDegreesCaption, 0, 0);
-    viewLayout->addWidget(FilteredDegreesLabel, 0, 1);
-    viewLayout->addWidget(IntervalCaption, 1, 0);
-    viewLayout->addWidget(IntervalLabel, 1, 1);
+    viewLayout->setContentsMargins(0, 0, 0, 0);
+    CreateWheelOutput(*viewLayout);
     // The picture that lies under the 3D view until the wheel demo is loaded.
     Image1 = new QLabel(ViewPanel);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAccessibleName(QStringLiteral("KVR731"));
     Image1->setPixmap(QPixmap(QStringLiteral(":/KVR731")).scaled(88, 88, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     Image1->setAlignment(Qt::AlignCenter);
-    viewLayout->addWidget(Image1, 2, 0, 1, 3, Qt::AlignCenter);
+    viewLayout->addWidget(Image1, 0, 1, 3, 2, Qt::AlignCenter);
     viewLayout->setColumnStretch(2, 1);
     viewLayout->setRowStretch(2, 1);
     layout->addWidget(ViewPanel, 2);

@@ -46,6 +46,8 @@ void TMainForm::CreateStreaming()
     Streaming->Serials.SetIniFilePath(IniFilePath);
     Streaming->Serials.Load();
     FPictures = std::make_unique<TNamedPictures>(LiveDisplay->Pictures());
+    BindWheel();
+
     BindController();
     // The start-up actions and the packets to drop after a restart are the controller's;
     // the decoder carries them out on the controller's own record.
@@ -127,6 +129,7 @@ void TMainForm::BindController()
     c.OnResetLiveValues = [this] {
         Decoder.ClearLiveValues();
         LiveDisplay->StartDisplay();
+        Wheel.Start();
     };
     c.OnGraphBackground = [this](bool WaitText) {
         if (WaitText)
@@ -159,6 +162,15 @@ void TMainForm::ApplyControl(TStreamControl Control, bool On)
         break;
     case TStreamControl::scToolSetupButton:
         CtSetupButton->setEnabled(On);
+        break;
+    case TStreamControl::scDemoSettingsButton:
+        DemoButton->setEnabled(On);
+        break;
+    case TStreamControl::scWheelTimer:
+        if (On)
+            UpdateTimer->start();
+        else
+            UpdateTimer->stop();
         break;
     case TStreamControl::scExportHFile:
         ExportHFile1->setEnabled(On);
@@ -196,7 +208,7 @@ void TMainForm::ApplyControl(TStreamControl Control, bool On)
 
 void TMainForm::ShowVersionControls(bool V11)
 {
-    for (QLabel *l : {FilteredDegreesCaption, FilteredDegreesLabel, IntervalCaption, IntervalLabel})
+    for (QLabel *l : {FilWheelDegreesCaption, FilWheelDegreesValueLabel, WheelIntervalCaption, WheelIntervalValueLabel})
         l->setVisible(V11);
     if (ScopeForm)
         ScopeForm->SetV11(V11);
@@ -251,17 +263,6 @@ void TMainForm::UpdateDisplay()
     LiveDisplay->SetEventMode(Streaming->FEventMode);
     LiveDisplay->UpdateLabels(v);
     LiveDisplay->UpdateGraphs(v);
-    if (Streaming->FKVR731_V11) {
-        // Texts change only when the values do.
-        if (v.WheelValFiltered != FShownFiltered) {
-            FShownFiltered = v.WheelValFiltered;
-            FilteredDegreesLabel->setText(QString::number(FShownFiltered, 'f', 1));
-        }
-        if (v.WheelIntervalValue != FShownInterval) {
-            FShownInterval = v.WheelIntervalValue;
-            IntervalLabel->setText(QString::number(FShownInterval, 'f', 0));
-        }
-    }
 }
 
 // ---- Live display --------------------------------------------------------------------------

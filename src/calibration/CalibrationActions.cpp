@@ -235,7 +235,7 @@ void TCalibrationActions::SaveAction()
     }
 }
 
-void TCalibrationActions::LoadAction()
+bool TCalibrationActions::LoadAction()
 {
     if (!CalibrationStorage::LoadCal(FCal, QString::fromLatin1(CalibrationStorage::Section))) {
         FView.AddMessage(QString::fromLatin1(LoadFailedText), true);
@@ -243,9 +243,10 @@ void TCalibrationActions::LoadAction()
         FView.SetDemoCalibrationButton(true);
         FView.SetDemoProgress(0, false);
         FView.SetPhaseDelayText(QStringLiteral("N/A"));
-        return;
+        return false;
     }
     LoadedIntoForce();
+    return true;
 }
 
 void TCalibrationActions::LoadedIntoForce()

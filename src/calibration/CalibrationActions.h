@@ -51,7 +51,8 @@ public:
     // Save ("Save Calibration", "Save Calibration Data") and load ("Load claibration
     // data", the wheel demo's start timer) of the calibration file.
     void SaveAction();
-    void LoadAction();
+    // True when a stored calibration was put in force.
+    bool LoadAction();
     // Settings window "Generate Binary File".
     void BinaryButtonClick();
 

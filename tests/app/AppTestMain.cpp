@@ -19,7 +19,14 @@ int main(int argc, char **argv)
     qputenv("KVR731_UPDATE_URL", "http://127.0.0.1:9");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef KVR731_KEEP_APPLICATION
+    // On a real display the application stays until the process ends: closing it unloads
+    // the OpenGL driver, whose own allocations the leak check could then no longer name.
+    static QApplication *app = new QApplication(argc, argv);
+    (void)app;
+#else
     QApplication app(argc, argv);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

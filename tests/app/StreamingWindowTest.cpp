@@ -90,8 +90,8 @@ TEST_F(StreamingWindowTest, SoftwareNumberDecidesTheVersionControls)
         Open();
         Click(MainForm->StartButton);
         EXPECT_TRUE(MainForm->VersionLabel->text().contains(QStringLiteral(" : %1 : ").arg(c.Software)));
-        EXPECT_EQ(MainForm->FilteredDegreesLabel->isVisibleTo(MainForm), c.V11);
-        EXPECT_EQ(MainForm->IntervalCaption->isVisibleTo(MainForm), c.V11);
+        EXPECT_EQ(MainForm->FilWheelDegreesValueLabel->isVisibleTo(MainForm), c.V11);
+        EXPECT_EQ(MainForm->WheelIntervalCaption->isVisibleTo(MainForm), c.V11);
         EXPECT_EQ(MainForm->SettingsHost()->StreamSetup().V11Active, c.V11);
         TearDown();
         SetUp();
