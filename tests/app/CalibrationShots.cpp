@@ -6,6 +6,7 @@
 
 #include "app/MainUnit.h"
 #include "app/Program.h"
+#include "ShotsProgram.h"
 #include "app/SettingsUnit.h"
 #include "settings/OtpPage.h"
 #include "sim/SimTool.h"
@@ -23,10 +24,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s <out-prefix>\n", argv[0]);
         return 2;
     }
-    qputenv("KVR731_SIMULATOR", "1");
-    // The update check at first activation stays on this machine.
-    if (qEnvironmentVariableIsEmpty("KVR731_UPDATE_URL"))
-        qputenv("KVR731_UPDATE_URL", "http://127.0.0.1:9");
+    PrepareShotsProgram();
     QApplication app(argc, argv);
     const QString out = QString::fromLocal8Bit(argv[1]);
 

@@ -5,6 +5,7 @@
 
 #include "app/MainUnit.h"
 #include "app/Program.h"
+#include "ShotsProgram.h"
 #include "app/SettingsUnit.h"
 #include "scope/ScopeUnit.h"
 #include "settings/DataLogPage.h"
@@ -26,10 +27,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s <out-dir>\n", argv[0]);
         return 2;
     }
-    qputenv("KVR731_SIMULATOR", "1");
-    // The update check at first activation stays on this machine.
-    if (qEnvironmentVariableIsEmpty("KVR731_UPDATE_URL"))
-        qputenv("KVR731_UPDATE_URL", "http://127.0.0.1:9");
+    PrepareShotsProgram();
     QApplication app(argc, argv);
     const QDir out(QString::fromLocal8Bit(argv[1]));
     ScriptedPrompts prompts;

@@ -6,6 +6,7 @@
 
 #include "app/MainUnit.h"
 #include "app/Program.h"
+#include "ShotsProgram.h"
 #include "link/TolvexKVR562.h"
 #include "sim/SimTool.h"
 #include "sim/SimulatorSetup.h"
@@ -22,10 +23,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s <out.png> [seconds [packets per second]]\n", argv[0]);
         return 2;
     }
-    qputenv("KVR731_SIMULATOR", "1");
-    // The update check at first activation stays on this machine.
-    if (qEnvironmentVariableIsEmpty("KVR731_UPDATE_URL"))
-        qputenv("KVR731_UPDATE_URL", "http://127.0.0.1:9");
+    PrepareShotsProgram();
     QApplication app(argc, argv);
     const QString out = QString::fromLocal8Bit(argv[1]);
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 0;

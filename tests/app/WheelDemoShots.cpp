@@ -6,6 +6,7 @@
 
 #include "app/MainUnit.h"
 #include "app/Program.h"
+#include "ShotsProgram.h"
 #include "app/WheelView.h"
 #include "calibration/CalibrationStorage.h"
 #include "sim/SimTool.h"
@@ -40,10 +41,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s <output folder> [seconds to measure]\n", argv[0]);
         return 2;
     }
-    qputenv("KVR731_SIMULATOR", "1");
-    // The update check at first activation stays on this machine.
-    if (qEnvironmentVariableIsEmpty("KVR731_UPDATE_URL"))
-        qputenv("KVR731_UPDATE_URL", "http://127.0.0.1:9");
+    PrepareShotsProgram();
     // A data folder of its own, with a stored calibration the demo loads.
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
