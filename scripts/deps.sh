@@ -43,3 +43,6 @@ kvr731_cmake_launcher() {
     echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
   fi
 }
+# Paths inside the checkout are hashed relative to it, so every clone shares the cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd -P)}"
+export CCACHE_NOHASHDIR=1
