@@ -18,6 +18,7 @@
 
 #include <csignal>
 #include <functional>
+#include <ostream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,12 @@ struct TSavedFile {
     // the user chose is not made again, the save fails instead.
     bool MakesTheFolder;
 };
+
+// Names the case in test lists instead of dumping its bytes.
+void PrintTo(const TSavedFile &file, std::ostream *out)
+{
+    *out << file.Name;
+}
 
 // ---- The app-state file ----
 
