@@ -48,8 +48,12 @@ bool SameStored(const TWheelCalibration &a, const TWheelCalibration &b)
         return false;
     for (size_t k = 0; k < 4; ++k)
         if (!SameFloat(a.FChCalMax[k], b.FChCalMax[k]) || !SameFloat(a.FChCalMin[k], b.FChCalMin[k])
-            || !SameFloat(a.ChCalInvMax[k], b.ChCalInvMax[k]) || !SameFloat(a.ChCalInvMin[k], b.ChCalInvMin[k])
-            || !SameFloat(a.FChCalKVal[k], b.FChCalKVal[k]))
+            || !SameFloat(a.ChCalInvMax[k], b.ChCalInvMax[k]) || !SameFloat(a.ChCalInvMin[k], b.ChCalInvMin[k]))
+            return false;
+    // The K values follow from the extremes; over a minimum of 0 they are infinite, and
+    // -0 (written as 0) turns their sign.
+    for (size_t k = 0; k < 4; ++k)
+        if (a.FChCalMin[k] != 0 && !SameFloat(a.FChCalKVal[k], b.FChCalKVal[k]))
             return false;
     return true;
 }
