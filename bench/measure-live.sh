@@ -5,7 +5,10 @@
 # time (user + system, from /proc) and resident size of the kvr731 process over a window
 # of streaming, and the packets the tool sent against those the program handled.
 #
-#   bench/measure-live.sh [-b build-dir] [-w seconds] [-r runs] [rate ...]
+#   bench/measure-live.sh [-b build-dir] [-s] [-w seconds] [-r runs] [rate ...]
+#
+# -s opens the scope window (kvr731-ctl scope) once the stream has started, so it draws
+# through the whole window of measurement.
 #
 # A rate is packets per second (0 = not streaming, the program idle with a tool attached);
 # the default rates are 0 100 1000. Each rate is measured -r times (default 3) in a fresh
@@ -15,19 +18,21 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build
 window=20
 runs=3
-while getopts "b:w:r:" opt; do
+scope=
+while getopts "b:sw:r:" opt; do
   case $opt in
     b) build=$(cd "$OPTARG" && pwd) ;;
+    s) scope=1 ;;
     w) window=$OPTARG ;;
     r) runs=$OPTARG ;;
-    *) echo "usage: $0 [-b build-dir] [-w seconds] [-r runs] [rate ...]" >&2; exit 2 ;;
+    *) echo "usage: $0 [-b build-dir] [-s] [-w seconds] [-r runs] [rate ...]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 rates=("$@")
 [ ${#rates[@]} -eq 0 ] && rates=(0 100 1000)
 
-rig_args=(-b "$build" -w "$window" -r "$runs" "${rates[@]}")
+rig_args=(-b "$build" ${scope:+-s} -w "$window" -r "$runs" "${rates[@]}")
 source "$(dirname "$0")/live-rig.sh"
 
 ticks_per_second=$(getconf CLK_TCK)
@@ -48,6 +53,10 @@ measure() {
       sleep 0.1
     done
     [ -n "$started" ] || { echo "rate $rate run $run: Start never became available" >&2; return 1; }
+  fi
+  if [ -n "$scope" ] && [ "$(ask scope)" != 1 ]; then
+    echo "rate $rate run $run: the scope window did not open" >&2
+    return 1
   fi
   sleep 3 # start-up sequence and first paints
 
@@ -72,7 +81,7 @@ measure() {
   echo "$rate $cpu" >>"$work/results"
 }
 
-echo "window ${window} s, ${runs} run(s) per rate, load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "window ${window} s, ${runs} run(s) per rate${scope:+, scope window open}, load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%6s %3s %8s %9s %9s %10s %10s\n' rate run "cpu %" "rss0 MB" "rss1 MB" sent handled
 for rate in "${rates[@]}"; do
   for run in $(seq "$runs"); do

@@ -268,6 +268,11 @@ int TMainForm::HandleCopyDataText(const QString &text)
         result = 1;
         QTimer::singleShot(0, StartButton, &QPushButton::click);
     }
+    // ... and open the scope window (the scope benchmark).
+    if (text.contains(QLatin1String("Scope")) && ScopeForm) {
+        result = 1;
+        QTimer::singleShot(0, this, [this] { ScopeButtonClick(); });
+    }
     return result;
 }
 

@@ -118,6 +118,7 @@ public:
     bool FormCloseQuery();
     void FormClose();
     // Another program's "Close"/"Status" text: 2 closes the window, 1 only reports.
+    // Scripts also send "Start" (press Start when it can be) and "Scope" (open the scope).
     int HandleCopyDataText(const QString &text);
     // One report written to the tool, for the raw command log.
     void LogSentCommand(const TTvxByteArray &Command);

@@ -24,6 +24,8 @@ struct TSettingsFileData {
     bool CS = true;                      // "Count Samples"
     bool LT = true;                      // "Long Term Averages (LTA)"
     bool PT = true;                      // "Prox && Touch"
+
+    bool operator==(const TSettingsFileData &) const = default;
 };
 
 enum class TSettingsFileResult {

@@ -1,16 +1,24 @@
-// The app-state file against what a user's machine does to it: the program killed at any
-// moment while it writes, a full disk, a folder that cannot be there. The file is always
-// either the old or the new one, never empty or cut, and a failure is reported.
+// The files the program writes against what a user's machine does to them: the program
+// killed at any moment while it writes, a full disk, a folder that cannot be there. Each
+// file is always either the old or the new one, never empty or cut, and a failure is
+// reported. The same cases run on the app-state file, a settings file and the calibration
+// file WheelCal.ini.
 
 #include "app/AppState.h"
+#include "calibration/CalibrationStorage.h"
+#include "core/DecimalSeparator.h"
 #include "core/IniFile.h"
+#include "settings/SettingsFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <ostream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,8 +27,30 @@ namespace {
 
 const QRect Place(100, 50, 1266, 715);
 
-// Values whose every key says which save wrote them.
-TAppStateValues Generation(int n)
+// One file the program saves. Every save writes a generation number into every value, so
+// a file that is cut or mixed from two saves shows.
+struct TSavedFile {
+    const char *Name;
+    // The file's path when the program's data (or the user's chosen) folder is `folder`.
+    std::function<QString(const QString &folder)> Path;
+    // Saves generation n the way the program does; false when the save failed.
+    std::function<bool(const QString &folder, int n)> Save;
+    // The generation the file at path holds, or -1 when it is missing, cut or mixed.
+    std::function<int(const QString &path)> Generation;
+    // The program makes the folder again when it is gone (its own data folder); a folder
+    // the user chose is not made again, the save fails instead.
+    bool MakesTheFolder;
+};
+
+// Names the case in test lists instead of dumping its bytes.
+void PrintTo(const TSavedFile &file, std::ostream *out)
+{
+    *out << file.Name;
+}
+
+// ---- The app-state file ----
+
+TAppStateValues AppStateGeneration(int n)
 {
     TAppStateValues v;
     for (QString &adr : v.Adr)
@@ -30,8 +60,7 @@ TAppStateValues Generation(int n)
     return v;
 }
 
-// The generation the file holds, or -1 when it is missing, cut or mixed.
-int FileGeneration(const QString &path)
+int AppStateFileGeneration(const QString &path)
 {
     if (!QFile::exists(path))
         return -1;
@@ -50,25 +79,130 @@ int FileGeneration(const QString &path)
     return n;
 }
 
+// ---- A settings file ----
+
+TSettingsFileData SettingsGeneration(int n)
+{
+    TSettingsFileData d;
+    d.DevSetup.fill(n);
+    d.ActiveIR.fill(n);
+    d.PXSUi.fill(n);
+    d.SARUi.fill(n);
+    d.MetalUI.fill(n);
+    d.Hall.fill(n);
+    d.PXSSetup.fill(n);
+    d.RRT.fill(n);
+    d.Comms = n % 3;
+    d.DeltaOnly = n & 1;
+    d.Channels.fill(n & 1);
+    d.CS = d.LT = d.PT = n & 1;
+    return d;
+}
+
+int SettingsFileGeneration(const QString &path)
+{
+    if (!QFile::exists(path))
+        return -1;
+    TSettingsFileData d;
+    if (SettingsFile::Load(path, d) != TSettingsFileResult::sfOk)
+        return -1;
+    // A file cut short loads its missing keys as defaults (0, ticked): they differ.
+    return d == SettingsGeneration(d.DevSetup[0]) ? d.DevSetup[0] : -1;
+}
+
+// ---- The calibration file ----
+
+// Points the program's data folder somewhere else while it lives.
+class DataHome {
+public:
+    explicit DataHome(const QString &folder) : FSaved(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", folder.toUtf8());
+    }
+    ~DataHome() { qputenv("XDG_DATA_HOME", FSaved); }
+
+private:
+    QByteArray FSaved;
+};
+
+const QString CalSection = QString::fromLatin1(CalibrationStorage::Section);
+
+TWheelCalibration CalibrationGeneration(int n)
+{
+    TWheelCalibration cal;
+    const float v = float(n) + 0.5f;
+    cal.PhaDelFinal = cal.PhaDelFinalSin = cal.PhaDelFinalCos = v;
+    cal.FChCalMax.fill(v);
+    cal.FChCalMin.fill(v);
+    cal.ChCalInvMax.fill(v);
+    cal.ChCalInvMin.fill(v);
+    return cal;
+}
+
+int CalibrationFileGeneration(const QString &path)
+{
+    if (!QFile::exists(path))
+        return -1;
+    const IniFile ini(path);
+    TWheelCalibration cal;
+    const bool loaded = CalibrationStorage::LoadCal(cal, ini, CalSection);
+    Tolvex::ResetDecimalSeparator();
+    if (!loaded)
+        return -1;
+    const TWheelCalibration expected = CalibrationGeneration(int(cal.PhaDelFinal));
+    if (ini.ReadSection(CalSection).size() != 19 || cal.PhaDelFinalCos != expected.PhaDelFinalCos
+        || cal.FChCalMax != expected.FChCalMax || cal.FChCalMin != expected.FChCalMin
+        || cal.ChCalInvMax != expected.ChCalInvMax || cal.ChCalInvMin != expected.ChCalInvMin)
+        return -1;
+    return int(cal.PhaDelFinal);
+}
+
+const TSavedFile Files[] = {
+    {"AppState", [](const QString &folder) { return AppState(folder).IniFilePath(); },
+     [](const QString &folder, int n) { return AppState(folder).Save(Place, false, AppStateGeneration(n)); },
+     AppStateFileGeneration, true},
+    {"SettingsFile", [](const QString &folder) { return folder + QStringLiteral("/KVR731.ini"); },
+     [](const QString &folder, int n) {
+         return SettingsFile::Save(folder + QStringLiteral("/KVR731.ini"), SettingsGeneration(n));
+     },
+     SettingsFileGeneration, false},
+    // Through the program's own path: the data folder comes from XDG_DATA_HOME.
+    {"CalibrationFile", [](const QString &folder) { return folder + QStringLiteral("/Tolvex/KVR731/WheelCal.ini"); },
+     [](const QString &folder, int n) {
+         const DataHome home(folder);
+         return CalibrationStorage::SaveCal(CalibrationGeneration(n), CalSection);
+     },
+     CalibrationFileGeneration, true},
+};
+
 // Runs body in a child process; its exit code, or -1 when it did not exit normally.
 template <typename Body>
-int InChild(Body body, pid_t *pid = nullptr)
+int InChild(Body body)
 {
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(body());
-    if (pid)
-        *pid = child;
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(SavingFaults, KilledWhileSavingLeavesTheOldOrTheNewFile)
+QByteArray Contents(const QString &path)
 {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class SavingFaults : public ::testing::TestWithParam<TSavedFile> {};
+
+TEST_P(SavingFaults, KilledWhileSavingLeavesTheOldOrTheNewFile)
+{
+    const TSavedFile &file = GetParam();
     QTemporaryDir dir;
-    const AppState state(dir.path());
-    ASSERT_TRUE(state.Save(Place, false, Generation(1)));
+    const QString folder = dir.path();
+    const QString path = file.Path(folder);
+    ASSERT_TRUE(file.Save(folder, 1));
+    ASSERT_EQ(file.Generation(path), 1);
     int generation = 1;
     for (int kill = 0; kill < 200; ++kill) {
         int pipeFds[2];
@@ -81,7 +215,7 @@ TEST(SavingFaults, KilledWhileSavingLeavesTheOldOrTheNewFile)
             if (::write(pipeFds[1], &go, 1) != 1)
                 ::_exit(2);
             for (int n = generation + 1;; ++n)
-                state.Save(Place, false, Generation(n));
+                file.Save(folder, n);
         }
         ::close(pipeFds[1]);
         char go = 0;
@@ -91,55 +225,63 @@ TEST(SavingFaults, KilledWhileSavingLeavesTheOldOrTheNewFile)
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
 
-        const int now = FileGeneration(state.IniFilePath());
+        const int now = file.Generation(path);
         ASSERT_GE(now, generation) << "after kill " << kill << ": the file is cut, mixed or older";
         generation = now;
     }
     // What the killed writers left behind never stands in the program's way.
-    EXPECT_TRUE(state.Save(Place, false, Generation(generation + 1)));
-    EXPECT_EQ(FileGeneration(state.IniFilePath()), generation + 1);
+    EXPECT_TRUE(file.Save(folder, generation + 1));
+    EXPECT_EQ(file.Generation(path), generation + 1);
 }
 
-TEST(SavingFaults, AFullDiskKeepsTheOldFileAndReportsTheFailure)
+TEST_P(SavingFaults, AFullDiskKeepsTheOldFileAndReportsTheFailure)
 {
+    const TSavedFile &file = GetParam();
     QTemporaryDir dir;
-    const AppState state(dir.path());
-    ASSERT_TRUE(state.Save(Place, false, Generation(7)));
-    QFile f(state.IniFilePath());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray before = f.readAll();
-    f.close();
+    const QString folder = dir.path();
+    const QString path = file.Path(folder);
+    ASSERT_TRUE(file.Save(folder, 7));
+    const QByteArray before = Contents(path);
 
     // A child whose files may not grow past 64 bytes sees the disk full.
     const int saved = InChild([&] {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{64, 64};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        return state.Save(Place, false, Generation(8)) ? 1 : 0;
+        return file.Save(folder, 8) ? 1 : 0;
     });
     EXPECT_EQ(saved, 0) << "the save reported success";
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), before);
-    EXPECT_EQ(FileGeneration(state.IniFilePath()), 7);
+    EXPECT_EQ(Contents(path), before);
+    EXPECT_EQ(file.Generation(path), 7);
 }
 
-TEST(SavingFaults, AFolderThatCannotBeMadeIsReported)
+TEST_P(SavingFaults, AFolderThatCannotBeThereIsReported)
 {
+    const TSavedFile &file = GetParam();
     QTemporaryDir dir;
-    // The data folder's place is taken by a file.
+    // The folder's place is taken by a file.
     const QString blocked = dir.filePath(QStringLiteral("data"));
-    QFile file(blocked);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    const AppState state(blocked);
-    EXPECT_FALSE(state.Save(Place, false, Generation(1)));
+    QFile placeholder(blocked);
+    ASSERT_TRUE(placeholder.open(QIODevice::WriteOnly));
+    placeholder.close();
+    EXPECT_FALSE(file.Save(blocked, 1));
+    EXPECT_EQ(Contents(blocked), QByteArray()) << "the file in the way was written";
 
-    // A folder removed while the program runs comes back with the next save.
-    const AppState moved(dir.filePath(QStringLiteral("gone")));
-    ASSERT_TRUE(moved.Save(Place, false, Generation(2)));
-    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("gone"))).removeRecursively());
-    EXPECT_TRUE(moved.Save(Place, false, Generation(3)));
-    EXPECT_EQ(FileGeneration(moved.IniFilePath()), 3);
+    // A folder removed while the program runs.
+    const QString gone = dir.filePath(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir().mkpath(gone));
+    ASSERT_TRUE(file.Save(gone, 2));
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    if (file.MakesTheFolder) {
+        EXPECT_TRUE(file.Save(gone, 3));
+        EXPECT_EQ(file.Generation(file.Path(gone)), 3);
+    } else {
+        EXPECT_FALSE(file.Save(gone, 3));
+        EXPECT_FALSE(QFileInfo::exists(gone)) << "a folder the user did not make appeared";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, SavingFaults, ::testing::ValuesIn(Files),
+                         [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace

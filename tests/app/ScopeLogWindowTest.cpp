@@ -67,6 +67,15 @@ protected:
 
 } // namespace
 
+TEST_F(ScopeLogWindowTest, ScopeOpensWhenAScriptAsks)
+{
+    Open();
+    ASSERT_FALSE(ScopeForm->isVisible());
+    EXPECT_EQ(MainForm->HandleCopyDataText(QStringLiteral("Scope")), 1);
+    Run(10);
+    EXPECT_TRUE(ScopeForm->isVisible());
+}
+
 TEST_F(ScopeLogWindowTest, ScopeKeepsTheLast2500SamplesWhileXCountsOn)
 {
     Prepare = [](SimTool &tool) { tool.SetMaxRate(true); };

@@ -139,6 +139,22 @@ TEST_F(SettingsFilesWindowTest, SaveKeepsTheChipsTimingsTheWindowsEditsAndOtherS
     EXPECT_EQ(SettingsForm->BottomBar->ErrorLabel->text(), "Canceled");
 }
 
+TEST_F(SettingsFilesWindowTest, ASaveThatCannotBeWrittenIsAnErrorAndNotRemembered)
+{
+    StartStreaming();
+    // The folder chosen in the dialog is gone by the time the file is written.
+    const QString path = FilePath("gone/mine.ini");
+    prompts.QueueFile(path);
+    Click(Page().SaveSettingsButton);
+
+    EXPECT_TRUE(Messages().contains("Error saving settings!"));
+    EXPECT_FALSE(Messages().contains("Settings saved successfully"));
+    EXPECT_EQ(SettingsForm->BottomBar->ErrorLabel->text(), "Canceled");
+    EXPECT_NE(StatusLine(), "Settings saved");
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(SettingsForm->RecentSettingsList.isEmpty());
+}
+
 TEST_F(SettingsFilesWindowTest, ApplyWritesEveryBlockAndLeavesNothingPending)
 {
     StartStreaming();

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -265,6 +266,21 @@ TEST_F(ActionsTest, ManualPhaseDelay)
     Actions.UpdatePhaseDelayClick();
     EXPECT_EQ(View.Log, (QStringList{"box Invalid value entered!", "pha 45.00"}));
     EXPECT_NEAR(Cal.PhaseDelayDegrees(), 45.0, 1e-4);
+}
+
+TEST_F(ActionsTest, ASaveThatCannotBeWrittenSaysSo)
+{
+    // The program's data folder cannot be made: a file has its place.
+    QTemporaryDir home;
+    QFile blocker(home.filePath(QStringLiteral("Tolvex")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    Actions.SaveAction();
+    qputenv("XDG_DATA_HOME", saved);
+    EXPECT_EQ(View.Messages, QStringList{"E:Calibration data save failed"});
+    EXPECT_EQ(View.Log, QStringList{"demo Calibration data save failed red"});
 }
 
 TEST_F(ActionsTest, SaveAndLoadPutTheCalibrationBackAndWriteIt)

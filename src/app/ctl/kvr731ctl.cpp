@@ -1,7 +1,7 @@
-// kvr731-ctl close|status|start: asks a running KVR731 program to close, whether it runs,
-// or to press Start. Prints the program's answer (2 closing, 1 running or started, 0 not
-// understood or Start not available); exits 0 when the program answered, 1 when none is
-// running, 2 on wrong use.
+// kvr731-ctl close|status|start|scope: asks a running KVR731 program to close, whether it
+// runs, to press Start or to open the scope window. Prints the program's answer (2 closing,
+// 1 running, started or opened, 0 not understood or not available); exits 0 when the
+// program answered, 1 when none is running, 2 on wrong use.
 
 #include "app/CopyDataServer.h"
 
@@ -21,8 +21,10 @@ int main(int argc, char *argv[])
         text = "Status";
     else if (command == QLatin1String("start"))
         text = "Start";
+    else if (command == QLatin1String("scope"))
+        text = "Scope";
     else {
-        std::fprintf(stderr, "usage: kvr731-ctl close|status|start\n");
+        std::fprintf(stderr, "usage: kvr731-ctl close|status|start|scope\n");
         return 2;
     }
 
