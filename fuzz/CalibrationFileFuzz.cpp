@@ -3,6 +3,7 @@
 // load leaves the calibration as it was. The loaded values then go through what the
 // calibration window does with them (the current estimate, the phase in degrees).
 
+#include "FuzzFiles.h"
 #include "FuzzInput.h"
 #include "calibration/CalibrationStorage.h"
 #include "calibration/WheelCalibration.h"
@@ -15,25 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString Folder()
-{
-    static const QString folder = [] {
-        char pattern[] = "/tmp/kvr731-calfuzz-XXXXXX";
-        if (!::mkdtemp(pattern))
-            std::abort();
-        return QString::fromLocal8Bit(pattern);
-    }();
-    return folder;
-}
-
-void WriteFile(const QString &path, const uint8_t *data, size_t size)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || f.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-        std::abort();
-}
 
 // The stored values, NaN equal to NaN.
 bool SameFloat(float a, float b)
@@ -69,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     size_t rest = in.Left();
     const uint8_t *content = in.Take(rest);
 
-    const QString path = Folder() + QStringLiteral("/WheelCal.ini");
-    WriteFile(path, content, rest);
+    const QString path = FuzzFolder("kvr731-calfuzz") + QStringLiteral("/WheelCal.ini");
+    WriteFuzzFile(path, content, rest);
     const QString section = QString::fromLatin1(CalibrationStorage::Section);
 
     TWheelCalibration cal;
@@ -82,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
 
-    const QString copy = Folder() + QStringLiteral("/WheelCal-again.ini");
+    const QString copy = FuzzFolder("kvr731-calfuzz") + QStringLiteral("/WheelCal-again.ini");
     QFile::remove(copy);
     {
         IniFile out(copy);

@@ -2,6 +2,7 @@
 // the file, or new ones), and the file read again must give that value and still hold
 // every other line of the original.
 
+#include "FuzzFiles.h"
 #include "FuzzInput.h"
 #include "core/IniFile.h"
 
@@ -15,17 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString Folder()
-{
-    static const QString folder = [] {
-        char pattern[] = "/tmp/kvr731-inifuzz-XXXXXX";
-        if (!::mkdtemp(pattern))
-            std::abort();
-        return QString::fromLocal8Bit(pattern);
-    }();
-    return folder;
-}
 
 // The lines as the file's reader sees them: UTF-8 or else Latin-1, split at LF, one CR
 // before it dropped.
@@ -78,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t *content = in.Take(rest);
     const QByteArray original(reinterpret_cast<const char *>(content), static_cast<qsizetype>(rest));
 
-    const QString path = Folder() + QStringLiteral("/fuzz.ini");
+    const QString path = FuzzFolder("kvr731-inifuzz") + QStringLiteral("/fuzz.ini");
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(original) != original.size())

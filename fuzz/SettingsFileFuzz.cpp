@@ -2,6 +2,7 @@
 // and must load again to the same values (the loader and the writer agree on every value
 // they let through). A file that does not load leaves the values as they were.
 
+#include "FuzzFiles.h"
 #include "FuzzInput.h"
 #include "settings/SettingsFile.h"
 
@@ -12,25 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString Folder()
-{
-    static const QString folder = [] {
-        char pattern[] = "/tmp/kvr731-settingsfuzz-XXXXXX";
-        if (!::mkdtemp(pattern))
-            std::abort();
-        return QString::fromLocal8Bit(pattern);
-    }();
-    return folder;
-}
-
-void WriteFile(const QString &path, const uint8_t *data, size_t size)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || f.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-        std::abort();
-}
 
 // Values no file gives, to see that a failed load leaves them alone.
 TSettingsFileData Marked()
@@ -48,8 +30,8 @@ TSettingsFileData Marked()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString path = Folder() + QStringLiteral("/settings.ini");
-    WriteFile(path, data, size);
+    const QString path = FuzzFolder("kvr731-settingsfuzz") + QStringLiteral("/settings.ini");
+    WriteFuzzFile(path, data, size);
 
     TSettingsFileData loaded = Marked();
     const TSettingsFileResult result = SettingsFile::Load(path, loaded);

@@ -261,9 +261,9 @@ TEST_P(SavingFaults, AFolderThatCannotBeThereIsReported)
     QTemporaryDir dir;
     // The folder's place is taken by a file.
     const QString blocked = dir.filePath(QStringLiteral("data"));
-    QFile placeholder(blocked);
-    ASSERT_TRUE(placeholder.open(QIODevice::WriteOnly));
-    placeholder.close();
+    QFile blocker(blocked);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     EXPECT_FALSE(file.Save(blocked, 1));
     EXPECT_EQ(Contents(blocked), QByteArray()) << "the file in the way was written";
 
