@@ -2,6 +2,8 @@
 # after $build is set and the options are read. Finds the three programs, starts an X
 # server of our own (xvfb-run, re-running the script with "$@") unless there is one,
 # makes a work folder and ends both programs and the folder on exit (KEEP=1 keeps it).
+# BENCH_WRAPPER runs the program under another, e.g. BENCH_WRAPPER="heaptrack -o /tmp/soak"
+# (sizes and CPU are then those of the wrapper's process).
 
 program=$build/src/app/kvr731
 toolsim=$build/src/sim/kvr731-toolsim
@@ -41,8 +43,9 @@ start_programs() {
   "$toolsim" --interval "$1" "$socket" >"$work/toolsim.out" 2>&1 &
   toolsim_pid=$!
   for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
-  KVR731_HID_SOCKET=$socket KVR731_IPC_NAME=$ipc KVR731_PACKET_REPORT=1 \
-    KVR731_SOFTWARE_INI=$build/software.ini "$program" >"$work/program.out" 2>&1 &
+  # The automatic update check asks loopback, where nothing answers.
+  KVR731_HID_SOCKET=$socket KVR731_IPC_NAME=$ipc KVR731_PACKET_REPORT=1 KVR731_UPDATE_URL=${KVR731_UPDATE_URL:-http://127.0.0.1:9} \
+    KVR731_SOFTWARE_INI=$build/software.ini ${BENCH_WRAPPER:-} "$program" >"$work/program.out" 2>&1 &
   program_pid=$!
   for _ in $(seq 300); do [ "$(ask status)" = 1 ] && break; sleep 0.1; done
 }

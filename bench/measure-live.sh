@@ -3,7 +3,9 @@
 # window on an X server (Xvfb), kvr731-toolsim in its own process on the tool socket at
 # a chosen stream rate, Start pressed from outside with kvr731-ctl, then the processor
 # time (user + system, from /proc) and resident size of the kvr731 process over a window
-# of streaming, and the packets the tool sent against those the program handled.
+# of streaming, the packets the tool sent against those the program handled (up to a
+# frame of packets, still waiting for the next frame when the program closes, is never
+# handled), and the gaps the program saw in the tool's packet counter.
 #
 #   bench/measure-live.sh [-b build-dir] [-s] [-w seconds] [-r runs] [rate ...]
 #
@@ -13,6 +15,9 @@
 # A rate is packets per second (0 = not streaming, the program idle with a tool attached);
 # the default rates are 0 100 1000. Each rate is measured -r times (default 3) in a fresh
 # program. Prints one line per run and the median processor use per rate.
+#
+# BENCH_PERF=folder records each window with perf (perf-RATE-RUN.data in that folder) to
+# see where the time goes: perf report -i folder/perf-100-1.data
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build
@@ -62,7 +67,12 @@ measure() {
 
   local t0 r0 t1 r1
   t0=$(cpu_ticks "$program_pid"); r0=$(rss_kb "$program_pid")
-  sleep "$window"
+  if [ -n "${BENCH_PERF:-}" ]; then
+    mkdir -p "$BENCH_PERF"
+    perf record -q -F ${BENCH_PERF_HZ:-999} --call-graph ${BENCH_PERF_CG:-fp} -p "$program_pid" -o "$BENCH_PERF/perf-$rate-$run.data" -- sleep "$window" >/dev/null 2>&1
+  else
+    sleep "$window"
+  fi
   t1=$(cpu_ticks "$program_pid"); r1=$(rss_kb "$program_pid")
 
   ask close >/dev/null
@@ -72,17 +82,18 @@ measure() {
   kill -TERM "$toolsim_pid"; wait "$toolsim_pid" || true
   toolsim_pid=
 
-  local sent handled
+  local sent handled gaps
   sent=$(awk '/packets sent/ { n = $NF } END { print n + 0 }' "$work/toolsim.out")
   handled=$(awk '/packets handled/ { n = $NF } END { print n + 0 }' "$work/program.out")
+  gaps=$(awk '/stream gaps/ { n = $NF } END { print n + 0 }' "$work/program.out")
   local cpu
   cpu=$(awk -v d=$((t1 - t0)) -v hz="$ticks_per_second" -v w="$window" 'BEGIN { printf "%.2f", 100 * d / hz / w }')
-  printf '%6s %3s %8s %9s %9s %10s %10s\n' "$rate" "$run" "$cpu" "$((r0 / 1024))" "$((r1 / 1024))" "$sent" "$handled"
+  printf '%6s %3s %8s %9s %9s %10s %10s %5s\n' "$rate" "$run" "$cpu" "$((r0 / 1024))" "$((r1 / 1024))" "$sent" "$handled" "$gaps"
   echo "$rate $cpu" >>"$work/results"
 }
 
 echo "window ${window} s, ${runs} run(s) per rate${scope:+, scope window open}, load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%6s %3s %8s %9s %9s %10s %10s\n' rate run "cpu %" "rss0 MB" "rss1 MB" sent handled
+printf '%6s %3s %8s %9s %9s %10s %10s %5s\n' rate run "cpu %" "rss0 MB" "rss1 MB" sent handled gaps
 for rate in "${rates[@]}"; do
   for run in $(seq "$runs"); do
     measure "$rate" "$run"

@@ -168,12 +168,12 @@ void TBarGraph::SetLeftAxis(double Min, double Max, double Increment)
     FChanged = true;
 }
 
-bool TBarGraph::Repaint()
+bool TBarGraph::Repaint(bool AnyTime)
 {
     if (!FChanged && FChangedBars.isEmpty())
         return false;
     // The timer may tick faster than a screen shows frames; the changes wait for the next.
-    if (FLastPaint.isValid() && FLastPaint.elapsed() < MinPaintIntervalMs)
+    if (!AnyTime && FLastPaint.isValid() && FLastPaint.elapsed() < MinPaintIntervalMs)
         return false;
     if (FChanged || hasInvalidatedPaintBuffers())
         ForceRepaint();

@@ -35,9 +35,9 @@ public:
     void SetLeftAxis(double Min, double Max, double Increment);
 
     // Draw now and show at the next paint. Repaint skips the drawing when nothing changed
-    // since the last one, and when the last one is less than a screen frame ago; true
-    // when it drew.
-    bool Repaint();
+    // since the last one, and, unless AnyTime, when the last one is less than a screen
+    // frame ago; true when it drew.
+    bool Repaint(bool AnyTime = false);
     void ForceRepaint();
     static constexpr int MinPaintIntervalMs = 16;
     // How often the bars alone were drawn again (whole drawings raise afterReplot).

@@ -119,8 +119,10 @@ void TLiveDisplay::UpdateLabels(const TLiveValues &V)
 {
     FModel.UpdateLabels(V, Platform::TickCount());
     // At a thousand packets a second the labels would be drawn far more often than a
-    // screen can show them.
-    if (LabelTimer.isActive()) {
+    // screen can show them. While the graph moves they change in its frame, so that the
+    // window is drawn and sent to the screen once; otherwise at once, then at most once
+    // a LabelTimer period.
+    if (BarTimer.isActive() || LabelTimer.isActive()) {
         FLabelsWaiting = true;
     } else {
         ApplyChanges();
@@ -188,6 +190,19 @@ void TLiveDisplay::StartDisplay()
     BarTimer.start();
 }
 
+void TLiveDisplay::StopBarTimer()
+{
+    BarTimer.stop();
+    if (OnFramesStopped)
+        OnFramesStopped();
+    // The last packet's frame is shown whole: a paused display holds what came last.
+    if (FLabelsWaiting) {
+        FLabelsWaiting = false;
+        ApplyChanges();
+    }
+    BarGraph->Repaint(true);
+}
+
 void TLiveDisplay::SetEngineeringMode(bool On)
 {
     FModel.SetEngineeringMode(On);
@@ -246,8 +261,13 @@ void TLiveDisplay::RepositionBarLabels()
 
 void TLiveDisplay::BarTimerTimer()
 {
-    if (BarGraph->Repaint() && FLabelsWaiting)
-        LabelTimerTimer();
+    if (OnFrame)
+        OnFrame();
+    if (FLabelsWaiting) {
+        FLabelsWaiting = false;
+        ApplyChanges();
+    }
+    BarGraph->Repaint();
 }
 
 void TLiveDisplay::EventTimerTimer()

@@ -3,10 +3,11 @@
 // channel pictures, boxes and value labels under it, and the "Flags && Events" group,
 // which the main window places in its left column. The packet handler calls
 // UpdateLabels and UpdateGraphs once per packet; those only change what differs and
-// never draw. BarTimer repaints the graph every 20 ms, at most once a screen frame, and
-// the labels take the latest texts in the same frame, so the screen is updated once.
-// Without a moving graph the labels take a packet's texts at once unless they changed
-// less than LabelTimer ago, then when it runs out. EventTimer puts lit event labels out
+// never draw. While streaming, BarTimer ends a frame every 33 ms: the labels take the
+// latest texts and the graph redraws what changed (at most once a screen frame), so the
+// window goes to the screen once a frame. With BarTimer stopped the labels take a
+// packet's texts at once unless they changed less than LabelTimer ago, then when it
+// runs out. EventTimer puts lit event labels out
 // in event mode and RePosTimer lines the controls up under the bars after a resize.
 // Everything that reaches the chip, the message list or the scope leaves through hooks.
 
@@ -32,12 +33,13 @@ enum class TChipCommand { ccRedoATI, ccReseed, ccSoftReset, ccAckReset };
 class TLiveDisplay : public QWidget {
     Q_OBJECT
 public:
-    // Frames of at most 50 a second: a 10 ms tick woke the program twice as often, for
-    // frames the graph skipped anyway (it never draws faster than a screen refreshes).
-    static constexpr int BarTimerInterval = 20;
+    // Thirty frames a second: smooth to the eye, and each frame costs a round trip to the
+    // display server besides the drawing, so faster frames cost the streaming program
+    // most of its processor time.
+    static constexpr int BarTimerInterval = 33;
     static constexpr int EventTimerInterval = 50;
     static constexpr int RePosTimerInterval = 50;
-    // Longer than a frame of the graph, so that labels change with a moving graph.
+    // Without a moving graph the labels change at most this often.
     static constexpr int LabelTimerInterval = 25;
 
     // The flags group is created as a child of FlagsParent (the main window's left
@@ -83,7 +85,7 @@ public:
     // Start: pictures back to none, bars cleared, BarTimer running. Stop, Pause and
     // power-off stop BarTimer.
     void StartDisplay();
-    void StopBarTimer() { BarTimer.stop(); }
+    void StopBarTimer();
     // The baseline view from the Settings window's "Baseline View", "Count Samples" and
     // "Long Term Averages (LTA)" boxes.
     void Delta(bool BaselineView, bool CountSamples, bool LTAs);
@@ -110,6 +112,10 @@ public:
     std::function<bool()> IsLoadingSettings;
     // Log and write [0xD1, Mask] to ACTIVE_CHS without stopping the stream.
     std::function<void(uint8_t Mask)> OnWriteActiveChannels;
+    // First in every frame of BarTimer: reports that wait for the frame are handed over.
+    std::function<void()> OnFrame;
+    // BarTimer has stopped: no frame hands reports over any more.
+    std::function<void()> OnFramesStopped;
     // LoadImageScope for channels 0 and 1.
     std::function<void(const QPixmap &Picture, int Index)> OnLoadImageScope;
     std::function<void(const QString &Text, bool IsError)> OnMessage;
@@ -127,5 +133,5 @@ private:
     TChannelPictures FPictures;
     ILiveScope *FScope = nullptr;
     std::array<QLabel *, LiveLabel::Count> FLabels{};
-    bool FLabelsWaiting = false; // changes held back until LabelTimer ends the frame
+    bool FLabelsWaiting = false; // changes held back until the frame ends
 };

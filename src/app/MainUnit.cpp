@@ -12,6 +12,7 @@
 #include "app/StreamingController.h"
 #include "update/WebUpdaterUnit.h"
 #include "update/WebUpdates.h"
+#include "core/IniFile.h"
 #include "core/Tolvex.h"
 #include "dialogs/AboutDialogUnit.h"
 #include "dialogs/HintTipsUnit.h"
@@ -42,6 +43,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -62,6 +64,7 @@ TMainForm::~TMainForm()
         FAppState->Remove();
     if (FKeyCommands)
         qApp->removeEventFilter(FKeyCommands);
+    IniFile::SetWriteFailureReporter(nullptr);
 }
 
 void TMainForm::CreateLink()
@@ -88,6 +91,13 @@ void TMainForm::FormCreate()
     PlaceAtDesignSize();
 
     CreateHoverHints();
+
+    // Whatever state or settings file cannot be written (a full disk, a folder gone), the
+    // message list, and with it the session log, says which and why; the old file stays.
+    IniFile::SetWriteFailureReporter([this](const QString &Error) {
+        QMetaObject::invokeMethod(this, [this, Error] { MessageBox->TvxAddItem(Error, aError); },
+                                  QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+    });
 
     // Denser screens get taller message rows.
     const qreal dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
@@ -248,9 +258,11 @@ void TMainForm::FormClose()
     if (WebUpdates)
         WebUpdates->FormClose();
     const QRect geometry(pos(), size());
-    FAppState->Save(geometry, isMaximized(), CurrentValues()); // a failure here is not worth a message
-    if (qEnvironmentVariableIsSet("KVR731_PACKET_REPORT"))
+    FAppState->Save(geometry, isMaximized(), CurrentValues()); // a failure is in the message list and the log
+    if (qEnvironmentVariableIsSet("KVR731_PACKET_REPORT")) {
         std::fprintf(stderr, "kvr731: packets handled %llu\n", static_cast<unsigned long long>(FPacketsHandled));
+        std::fprintf(stderr, "kvr731: stream gaps %llu\n", static_cast<unsigned long long>(Streaming->FStreamGaps));
+    }
 }
 
 int TMainForm::HandleCopyDataText(const QString &text)

@@ -23,10 +23,14 @@
 #include "settings/SettingsFiles.h"
 #include "widgets/TvxListBox.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QString>
+#include <QStyle>
+
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAction;
@@ -54,7 +58,7 @@ class TStreamingController;
 class TTolvexDevList;
 class TTolvexHidTool;
 class TWheelForm;
-namespace Hid { class IDispatcher; class IHidController; }
+namespace Hid { class IDispatcher; class IHidController; class QtDispatcher; }
 class TToolTipManager;
 class TWheelViewBase;
 class TWebUpdates;
@@ -296,6 +300,10 @@ private:
     bool FWatchingExposure = false;
     // Streamed packets that reached the packet handler; KVR731_PACKET_REPORT prints it at close.
     uint64_t FPacketsHandled = 0;
+    // The Start and Pause buttons' icons, made once: every icon the style makes anew
+    // fills the pixmap cache with pictures of its own, at each press of Start.
+    QIcon StreamIcon(QStyle::StandardPixmap Which);
+    std::map<int, QIcon> FStreamIcons;
     static constexpr uint8_t ActiveChannelsRegister = 0xD1;
     TTvxByteArray FActiveChannelsWrite{};
     void PlaceAtDesignSize();
@@ -311,7 +319,7 @@ private:
     void CreateHoverHints();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    std::unique_ptr<Hid::IDispatcher> FDispatcher;
+    std::unique_ptr<Hid::QtDispatcher> FDispatcher;
     std::unique_ptr<TStreamingController> FStreaming;
     std::unique_ptr<TNamedPictures> FPictures;
     std::unique_ptr<TCalibrationBinding> FCalibration;

@@ -154,7 +154,7 @@ void TMainForm::CreateLeftColumn(QWidget *parent)
     streamGroup->setObjectName(QStringLiteral("StreamingGroup"));
     auto *streamLayout = new QGridLayout(streamGroup);
     const auto makeButton = [&](const QString &name, const QString &caption, QStyle::StandardPixmap icon) {
-        auto *b = new QPushButton(style()->standardIcon(icon), caption, streamGroup);
+        auto *b = new QPushButton(StreamIcon(icon), caption, streamGroup);
         b->setObjectName(name);
         b->setMinimumHeight(32);
         SetBold(b);

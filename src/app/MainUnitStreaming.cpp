@@ -7,6 +7,7 @@
 
 #include "app/BarGraph.h"
 #include "app/ChannelStrip.h"
+#include "app/DataLogControl.h"
 #include "app/DecodedLiveValues.h"
 #include "app/NamedPictures.h"
 #include "app/LiveDisplay.h"
@@ -14,6 +15,7 @@
 #include "link/TolvexDevList.h"
 #include "link/TolvexHIDTool.h"
 #include "link/TolvexKVR562.h"
+#include "link/hid/QtDispatcher.h"
 #include "link/ui/CtSetupUnit.h"
 #include "link/ui/EasyShowSendUnit.h"
 #include "scope/ScopeUnit.h"
@@ -87,11 +89,11 @@ void TMainForm::BindController()
         switch (Button) {
         case TStreamButton::sbStart:
             StartButton->setText(Caption);
-            StartButton->setIcon(style()->standardIcon(Images[0] == 6 ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+            StartButton->setIcon(StreamIcon(Images[0] == 6 ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
             break;
         case TStreamButton::sbPause:
             PauseButton->setText(Caption);
-            PauseButton->setIcon(style()->standardIcon(Images[0] == 0 ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+            PauseButton->setIcon(StreamIcon(Images[0] == 0 ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
             break;
         case TStreamButton::sbPower:
             Fire(FSettingsSide.OnPowerCaption, Caption);
@@ -147,6 +149,14 @@ void TMainForm::BindController()
     };
     // The stream setup list and the connection options come from the Settings window's
     // host (BindSettingsHost).
+}
+
+QIcon TMainForm::StreamIcon(QStyle::StandardPixmap Which)
+{
+    auto [icon, made] = FStreamIcons.try_emplace(int(Which));
+    if (made)
+        icon->second = style()->standardIcon(Which);
+    return icon->second;
 }
 
 void TMainForm::ApplyControl(TStreamControl Control, bool On)
@@ -282,6 +292,14 @@ void TMainForm::BindLiveDisplay()
         TolvexHidTool1->CommsWrite(uint8_t{2}, data);
     };
     l.OnMessage = [this](const QString &Text, bool IsError) { MessageBox->TvxAddItem(Text, IsError ? aError : aInfo); };
+    // While the graph moves, what the tools send is handed over once a frame instead of
+    // waking the program for every report. A running data log takes each packet as it
+    // comes, so that the times in its lines are the packets' own.
+    l.OnFrame = [this] {
+        FDispatcher->SetPaced(!(FDataLogging && FDataLogging->FDoLog()));
+        FDispatcher->RunPosted();
+    };
+    l.OnFramesStopped = [this] { FDispatcher->SetPaced(false); };
     for (int bar = 6; bar <= 7; ++bar)
         connect(FCHChecks[bar], &QCheckBox::clicked, this, [this] { Fire(FSettingsSide.OnRebuildStreamSetup); });
 }

@@ -136,8 +136,10 @@ void TStreamingController::KVR562Device1StreamingError(uint16_t StreamingErrorCo
 void TStreamingController::KVR562Device1StreamingDataMissed(uint8_t)
 {
     // In event mode packets come only on events, so a gap in the counter means nothing.
-    if (!FEventMode)
-        SetControl(TStreamControl::scDataMissedLabel, true);
+    if (FEventMode)
+        return;
+    ++FStreamGaps;
+    SetControl(TStreamControl::scDataMissedLabel, true);
 }
 
 // ---- Controls -------------------------------------------------------------------------

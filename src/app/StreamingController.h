@@ -62,6 +62,8 @@ public:
     bool FPowerOn = false;
     bool FIsStreaming = false;
     bool FIsPaused = false;
+    // Gaps the tools reported in a stream (outside event mode) since the program started.
+    uint64_t FStreamGaps = 0;
     uint8_t FDeviceAddress = 0x44;
     // The start-up actions, the blocked display and the packets to drop after a restart;
     // the packet handler works on this one instance.

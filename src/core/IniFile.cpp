@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <mutex>
+
 IniFile::IniFile(QString fileName) : FFileName(std::move(fileName)) { Reload(); }
 
 void IniFile::Reload()
@@ -270,28 +272,48 @@ bool IniFile::Commit()
     return UpdateFile();
 }
 
+namespace {
+std::mutex gReporterMutex;
+IniFile::TWriteFailureReporter gReporter;
+} // namespace
+
+void IniFile::SetWriteFailureReporter(TWriteFailureReporter Reporter)
+{
+    std::lock_guard lock(gReporterMutex);
+    gReporter = std::move(Reporter);
+}
+
+bool IniFile::Failed(const QString &Error)
+{
+    FLastError = Error;
+    TWriteFailureReporter reporter;
+    {
+        std::lock_guard lock(gReporterMutex);
+        reporter = gReporter;
+    }
+    if (reporter)
+        reporter(Error);
+    return false;
+}
+
 bool IniFile::UpdateFile()
 {
-    if (FUnreadable) {
-        FLastError = QStringLiteral("Cannot write %1: the file exists but could not be read").arg(FFileName);
-        return false;
-    }
+    if (FUnreadable)
+        return Failed(QStringLiteral("Cannot write %1: the file exists but could not be read").arg(FFileName));
     QByteArray out;
     for (const QString &line : FLines) {
         out += FLatin1 ? line.toLatin1() : line.toUtf8();
         out += "\r\n";
     }
     QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        FLastError = QStringLiteral("Cannot write %1: %2").arg(FFileName, file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return Failed(QStringLiteral("Cannot write %1: %2").arg(FFileName, file.errorString()));
     // QSaveFile's commit does not look at the flush it makes on closing: bytes that do not
     // fit on a full disk would be lost and the cut file put in place. Flush first.
     if (file.write(out) != out.size() || !file.flush() || !file.commit()) {
-        FLastError = QStringLiteral("Cannot write %1: %2").arg(FFileName, file.errorString());
+        const QString error = QStringLiteral("Cannot write %1: %2").arg(FFileName, file.errorString());
         file.cancelWriting();
-        return false;
+        return Failed(error);
     }
     FDirty = false;
     FLastError.clear();

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class IniFile {
@@ -49,6 +50,12 @@ public:
     bool UpdateFile();
     const QString &LastError() const { return FLastError; }
 
+    // Every failed write of any IniFile is also handed here, as LastError words it, so that
+    // the program can tell the user whichever of its files it was; by default nobody is
+    // told. Called on the thread that wrote.
+    using TWriteFailureReporter = std::function<void(const QString &Error)>;
+    static void SetWriteFailureReporter(TWriteFailureReporter Reporter);
+
 private:
     struct Line {
         QString text;
@@ -60,6 +67,7 @@ private:
     // One past the last line that belongs to the section.
     int SectionEnd(int sectionLine) const;
     bool Commit();
+    bool Failed(const QString &Error);
 
     static bool IsSectionLine(const QString &line, QString *name);
     static bool IsKeyLine(const QString &line, QString *key, QString *value);

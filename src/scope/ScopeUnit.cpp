@@ -105,7 +105,7 @@ TScopeForm::~TScopeForm()
     State.FNoUpdate = true;
     if (FFormActivated && !IniFilePath.isEmpty()) {
         IniFile ini(IniFilePath);
-        // A failure to save is not worth a message while the program ends.
+        // A failure shows in the main window's message list while that is still there.
         ScopeSettingsFile::Write(ini, CurrentSettings(), QRect(pos(), size()), isMaximized());
     }
 }

@@ -282,7 +282,7 @@ void TSettingsFiles::AddRecent(const QString &path)
 void TSettingsFiles::WriteRecentKey(int index) const
 {
     IniFile ini(FAppStateFile);
-    ini.WriteString(SettingsFormState::kSection, RecentKey(index), FForm.RecentSettingsList.at(index));  // failure ignored
+    ini.WriteString(SettingsFormState::kSection, RecentKey(index), FForm.RecentSettingsList.at(index));  // a failure shows in the message list
 }
 
 // Recent0.. from the list in order; the keys of a longer list before are deleted.
@@ -295,7 +295,7 @@ void TSettingsFiles::RewriteRecentKeys(int staleCount) const
         ini.WriteString(SettingsFormState::kSection, RecentKey(i), FForm.RecentSettingsList.at(i));
     for (int i = count; i < staleCount; ++i)
         ini.DeleteKey(SettingsFormState::kSection, RecentKey(i));
-    batch.Finish();  // failure ignored
+    batch.Finish();  // a failure shows in the message list
 }
 
 void TSettingsFiles::SelectRecent(int index)
@@ -381,7 +381,7 @@ void TSettingsFiles::ClearRecentButtonClick()
         IniBatch batch(ini);
         for (int i = 0; i < FForm.RecentSettingsList.size(); ++i)
             ini.DeleteKey(SettingsFormState::kSection, RecentKey(i));
-        batch.Finish();  // failure ignored
+        batch.Finish();  // a failure shows in the message list
     }
     FForm.RecentSettingsList.clear();
     FForm.RecentSettingsListNames.clear();

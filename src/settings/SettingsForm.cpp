@@ -123,7 +123,7 @@ TSettingsForm::TSettingsForm(ISettingsHost &host, const QString &appStateFile, Q
 TSettingsForm::~TSettingsForm()
 {
     if (FFormActivated)
-        SettingsFormState::Save(FAppStateFile, geometry(), isMaximized());  // failures are ignored
+        SettingsFormState::Save(FAppStateFile, geometry(), isMaximized());  // a failure shows in the message list
 }
 
 void TSettingsForm::BuildPages()

@@ -133,7 +133,15 @@ protected:
     // Set up each simulated tool before it is first plugged in.
     std::function<void(SimTool &)> Prepare;
 
-    void Pump() { QCoreApplication::processEvents(); }
+    // The windows take what is queued for them; while the live view has frames (their
+    // timer runs in real time, the tools in simulated time), a frame passes too, handing
+    // over the reports that wait for it.
+    void Pump()
+    {
+        QCoreApplication::processEvents();
+        if (MainForm && MainForm->LiveDisplay->BarTimer.isActive())
+            MainForm->LiveDisplay->BarTimerTimer();
+    }
     void Run(int ms)
     {
         for (int done = 0; done < ms; done += 5) {

@@ -6,12 +6,15 @@
 #include "widgets/TvxListBox.h"
 #include "widgets/WaitFor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -98,6 +101,26 @@ TEST_F(ProgramTest, ListWorksWithoutLogWhenTheDataFolderCannotBeMade)
     EXPECT_EQ(Count(Messages(), QStringLiteral("Error loading saved settings!")), 1);
     EXPECT_EQ(Messages().last(), QStringLiteral("Saved settings will reset on next start-up"));
     EXPECT_TRUE(QFileInfo(Home.filePath(QStringLiteral("data"))).isFile());
+}
+
+// A state file that cannot be written when the program closes is named in the message
+// list (and so in the session log, when its folder is there) with the reason.
+TEST_F(ProgramTest, AStateFileThatCannotBeWrittenAtCloseIsReported)
+{
+    Program = std::make_unique<TProgram>();
+    MainForm->FormActivate();
+    ASSERT_TRUE(QFileInfo::exists(StatePath()));
+    ASSERT_TRUE(QDir(AppFolder()).removeRecursively());
+    QFile blocker(AppFolder()); // the folder's place is taken by a file
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    MainForm->close();
+    const QStringList messages = Messages();
+    const auto named = std::count_if(messages.begin(), messages.end(), [&](const QString &m) {
+        return m.startsWith(QStringLiteral("Cannot write ") + StatePath() + QStringLiteral(": "));
+    });
+    EXPECT_GE(named, 1) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo(AppFolder()).isFile());
 }
 
 // The one-time block of the first activation runs once, whichever of activation and

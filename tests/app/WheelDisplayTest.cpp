@@ -47,6 +47,8 @@ protected:
         cal.PhaDelFinalCos = 220;
         ASSERT_TRUE(CalibrationStorage::SaveCal(cal, QString::fromLatin1(CalibrationStorage::Section)));
         Click(MainForm->DemoButton);
+        for (int ms = 0; ms < 500 && !MainForm->Decoder.FCalDone; ms += 5)
+            Run(5); // the demo settings go in with the next packet
         ASSERT_TRUE(MainForm->Decoder.FCalDone);
         MainForm->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));

@@ -193,6 +193,30 @@ TEST_F(IniFileTest, ReadOnlyFolderFailsAndKeepsOldFile)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).size() == 1) << "no temporary file left behind";
 }
 
+// Whoever the program asked to hear of failed writes hears of each, as LastError words it.
+TEST_F(IniFileTest, FailedWritesReachTheReporter)
+{
+    QStringList reported;
+    IniFile::SetWriteFailureReporter([&](const QString &error) { reported << error; });
+    IniFile good(path);
+    EXPECT_TRUE(good.WriteString("IC", "Type", "1"));
+    EXPECT_TRUE(reported.isEmpty());
+
+    QFile blocker(dir.filePath(QStringLiteral("folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    IniFile bad(dir.filePath(QStringLiteral("folder/state.ini")));
+    {
+        IniBatch batch(bad);
+        bad.WriteString("IC", "Type", "1");
+        bad.WriteString("IC", "Rate", "2");
+        EXPECT_FALSE(batch.Finish());
+    }
+    IniFile::SetWriteFailureReporter(nullptr);
+    EXPECT_EQ(reported, QStringList{bad.LastError()}) << "one failed disk write, one report";
+    EXPECT_TRUE(bad.LastError().startsWith(QStringLiteral("Cannot write ") + bad.FileName() + QStringLiteral(": ")));
+}
+
 // A file in the Windows program's code page keeps its bytes through an update.
 TEST_F(IniFileTest, NonUtf8BytesSurviveAnUpdate)
 {

@@ -58,6 +58,8 @@ protected:
     }
     void EndFrame()
     {
+        if (Display->BarTimer.isActive())
+            Display->BarTimerTimer();
         if (Display->LabelTimer.isActive()) {
             Display->LabelTimer.stop();
             Display->LabelTimerTimer();
@@ -163,16 +165,47 @@ TEST_F(LiveDisplayFixture, BarsDrawnAloneLookAsTheWholeGraphDrawsThem)
 
 TEST_F(LiveDisplayFixture, LabelsShowTheLatestPacketOncePerFrame)
 {
-    V.FCurrentChs[2] = 1600;
-    Display->UpdateLabels(V);
-    EXPECT_EQ(Label("CS2Lbl")->text(), QStringLiteral("1600"));
+    // Streaming: every packet waits for the graph's frame, which shows the last one.
+    Packet();
     for (int i = 1; i <= 20; ++i) {
         V.FCurrentChs[2] = 1600 + i;
         Display->UpdateLabels(V);
     }
-    // Held back until the frame is over, then the last packet's text.
     EXPECT_EQ(Label("CS2Lbl")->text(), QStringLiteral("1600"));
     EXPECT_TRUE(WaitFor([&] { return Label("CS2Lbl")->text() == QStringLiteral("1620"); }));
+
+    // Paused: the frame the stop cut short is shown; then a packet shows at once, and
+    // those that follow it within LabelTimer's period when it runs out.
+    V.FCurrentChs[2] = 1630;
+    Display->UpdateLabels(V);
+    Display->StopBarTimer();
+    EXPECT_EQ(Label("CS2Lbl")->text(), QStringLiteral("1630"));
+    V.FCurrentChs[2] = 1640;
+    Display->UpdateLabels(V);
+    EXPECT_EQ(Label("CS2Lbl")->text(), QStringLiteral("1640"));
+    for (int i = 1; i <= 20; ++i) {
+        V.FCurrentChs[2] = 1640 + i;
+        Display->UpdateLabels(V);
+    }
+    EXPECT_EQ(Label("CS2Lbl")->text(), QStringLiteral("1640"));
+    EXPECT_TRUE(WaitFor([&] { return Label("CS2Lbl")->text() == QStringLiteral("1660"); }));
+}
+
+// The reports that wait for a frame are handed over first, so the frame shows them.
+TEST_F(LiveDisplayFixture, AFrameShowsTheReportsItHandsOver)
+{
+    int stopped = 0;
+    Display->OnFrame = [this] {
+        V.FCurrentChs[2] = 1777;
+        Display->UpdateLabels(V);
+    };
+    Display->OnFramesStopped = [&] { ++stopped; };
+    ASSERT_TRUE(Display->BarTimer.isActive());
+    Display->BarTimerTimer();
+    EXPECT_EQ(Label("CS2Lbl")->text(), QStringLiteral("1777"));
+    EXPECT_EQ(stopped, 0);
+    Display->StopBarTimer();
+    EXPECT_EQ(stopped, 1);
 }
 
 TEST_F(LiveDisplayFixture, PicturesChangeOnlyOnStateChange)

@@ -56,6 +56,41 @@ TEST(QtDispatcher, RunsPostsFromAnyThreadOnTheCreatingThreadInOrder)
         EXPECT_EQ(t, QThread::currentThread());
 }
 
+TEST(QtDispatcher, PacedPostsWaitForTheOwnersClockAndKeepTheirOrder)
+{
+    QtDispatcher dispatcher;
+    std::vector<int> ran;
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    dispatcher.SetPaced(true);
+    std::thread([&] {
+        for (int i = 0; i < 3; ++i)
+            dispatcher.Post([&, i] { ran.push_back(i); });
+    }).join();
+    settle();
+    EXPECT_TRUE(ran.empty()); // no wake-up of their own
+
+    // A function run by the clock that posts again waits for the next run.
+    dispatcher.Post([&] {
+        ran.push_back(3);
+        dispatcher.Post([&] { ran.push_back(4); });
+    });
+    dispatcher.RunPosted();
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
+
+    // Pacing ends with one waiting: it still runs before a post made afterwards.
+    dispatcher.SetPaced(false);
+    EXPECT_FALSE(dispatcher.IsPaced());
+    dispatcher.Post([&] { ran.push_back(5); });
+    EXPECT_EQ(ran.size(), 4u);
+    settle();
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    dispatcher.RunPosted(); // nothing waits
+    EXPECT_EQ(ran.size(), 6u);
+}
+
 TEST(HidapiController, EnumeratesWithoutToolsAndDoesNotCrash)
 {
     ManualDispatcher dispatcher;
