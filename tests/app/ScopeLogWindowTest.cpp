@@ -269,3 +269,35 @@ TEST_F(ScopeLogWindowTest, WriteFailureMidLogStopsLoggingAndKeepsTheLines)
     EXPECT_EQ(LogLines(), before);
     EXPECT_TRUE(Tool().IsStreaming()); // streaming goes on
 }
+
+// While the graph moves, the tool's packets wait for the live view's next frame; while a
+// log runs, each is taken as it comes, so that the times in the log are the packets' own.
+TEST_F(ScopeLogWindowTest, PacketsWaitForTheFrameUnlessALogRuns)
+{
+    Open();
+    CountLogSteps();
+    Click(MainForm->StartButton);
+    Run(100);
+    ASSERT_GT(LogSteps(), 0);
+    const auto withoutFrames = [this](int ms) {
+        const int before = LogSteps();
+        for (int done = 0; done < ms; done += 5) {
+            clock.Advance(5);
+            QCoreApplication::processEvents();
+        }
+        return LogSteps() - before;
+    };
+    EXPECT_EQ(withoutFrames(100), 0);
+    const int waiting = LogSteps();
+    MainForm->LiveDisplay->BarTimerTimer();
+    EXPECT_GE(LogSteps() - waiting, 5) << "the frame hands over the packets of 100 ms";
+
+    ChooseCounts({0});
+    StartLog();
+    Run(10); // the next frame sees the log
+    EXPECT_GE(withoutFrames(100), 5);
+
+    Click(Page().LogDataButton);
+    Run(10);
+    EXPECT_EQ(withoutFrames(100), 0);
+}
