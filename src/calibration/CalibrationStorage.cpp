@@ -2,10 +2,10 @@
 
 #include "core/DecimalSeparator.h"
 #include "core/IniFile.h"
+#include "core/WholeFile.h"
 #include "platform/LocalData.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace CalibrationStorage {
 
@@ -152,12 +152,8 @@ TBinaryResult WriteBinaryFile(const std::function<bool(uint8_t Address, int Leng
         Error = QStringLiteral("No folder to write the file to");
         return TBinaryResult::brFileFailed;
     }
-    QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char *>(image.data()), BinarySize) != BinarySize || !file.commit()) {
-        Error = file.errorString();
+    if (!WholeFile::Save(Path, QByteArray(reinterpret_cast<const char *>(image.data()), BinarySize), &Error))
         return TBinaryResult::brFileFailed;
-    }
     return TBinaryResult::brWritten;
 }
 

@@ -1,9 +1,9 @@
 #include "core/IniFile.h"
 
 #include "core/Tolvex.h"
+#include "core/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <mutex>
@@ -305,16 +305,9 @@ bool IniFile::UpdateFile()
         out += FLatin1 ? line.toLatin1() : line.toUtf8();
         out += "\r\n";
     }
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return Failed(QStringLiteral("Cannot write %1: %2").arg(FFileName, file.errorString()));
-    // QSaveFile's commit does not look at the flush it makes on closing: bytes that do not
-    // fit on a full disk would be lost and the cut file put in place. Flush first.
-    if (file.write(out) != out.size() || !file.flush() || !file.commit()) {
-        const QString error = QStringLiteral("Cannot write %1: %2").arg(FFileName, file.errorString());
-        file.cancelWriting();
-        return Failed(error);
-    }
+    QString error;
+    if (!WholeFile::Save(FFileName, out, &error))
+        return Failed(QStringLiteral("Cannot write %1: %2").arg(FFileName, error));
     FDirty = false;
     FLastError.clear();
     return true;

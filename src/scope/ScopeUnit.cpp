@@ -1,15 +1,18 @@
 #include "scope/ScopeUnit.h"
 
 #include "core/IniFile.h"
+#include "core/WholeFile.h"
 #include "platform/Monitors.h"
 #include "scope/ScopeChart.h"
 #include "scope/ScopeExport.h"
 #include "widgets/IPrompts.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QCursor>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,8 +22,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -628,13 +631,27 @@ void TScopeForm::SaveImageClick()
                                        QStringLiteral("png"));
     if (file.isEmpty())
         return;
-    // The chart as shown, at its size on the screen.
+    // The chart as shown, at its size on the screen, made in full before the file is
+    // replaced, so a failure keeps the old picture.
     const bool pdf = QFileInfo(file).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
-    const bool ok = pdf ? ScopeGraph->savePdf(file) : ScopeGraph->savePng(file);
-    if (ok)
+    QByteArray bytes;
+    QString error;
+    bool made;
+    if (pdf) {
+        QTemporaryDir scratch;
+        const QString drawn = scratch.filePath(QStringLiteral("scope.pdf"));
+        QFile drawnFile(drawn);
+        made = scratch.isValid() && ScopeGraph->savePdf(drawn) && drawnFile.open(QIODevice::ReadOnly);
+        if (made)
+            bytes = drawnFile.readAll();
+    } else {
+        QBuffer buffer(&bytes);
+        made = buffer.open(QIODevice::WriteOnly) && ScopeGraph->toPixmap().save(&buffer, "PNG");
+    }
+    if (made && WholeFile::Save(file, bytes, &error))
         Message(QStringLiteral("Scope image saved to ") + file, false);
     else
-        Message(QStringLiteral("Unable to save the scope image to ") + file, true);
+        Message(QStringLiteral("Unable to save the scope image to ") + file + (error.isEmpty() ? QString() : QStringLiteral(": ") + error), true);
 }
 
 void TScopeForm::ExportCsvClick()
@@ -647,9 +664,9 @@ void TScopeForm::ExportCsvClick()
     for (int s = 0; s < SeriesCount; ++s)
         if (SeriesShown(s))
             shown.push_back(s);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(ScopeExport::Csv(Buffers, shown)) < 0 || !out.commit()) {
-        Message(QStringLiteral("Unable to export the scope data to %1: %2").arg(file, out.errorString()), true);
+    QString error;
+    if (!WholeFile::Save(file, ScopeExport::Csv(Buffers, shown), &error)) {
+        Message(QStringLiteral("Unable to export the scope data to %1: %2").arg(file, error), true);
         return;
     }
     Message(QStringLiteral("Scope data exported to ") + file, false);

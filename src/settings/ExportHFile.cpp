@@ -1,12 +1,12 @@
 #include "settings/ExportHFile.h"
 
+#include "core/WholeFile.h"
 #include "settings/HallPage.h"
 #include "settings/SettingsForm.h"
 #include "settings/SettingsHost.h"
 #include "widgets/IPrompts.h"
 #include "widgets/TvxRadioGroup.h"
 
-#include <QFile>
 
 TExportHFile::TExportHFile(TSettingsForm &Form, ISettingsHost &Host) : FForm(Form), FHost(Host)
 {
@@ -53,13 +53,12 @@ void TExportHFile::ExportHClick()
         CH2_3_HALL_ATI_SETTINGS = in.Ch23Table;
         CH4_5_HALL_ATI_SETTINGS = in.Ch45Table;
     }
-    QFile file(path);
-    const QByteArray text = HeaderExport::Text(in);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush()) {
-        file.close();
+    // A failed export keeps the header that was there.
+    QString error;
+    if (!WholeFile::Save(path, HeaderExport::Text(in), &error)) {
         FHost.AddMessage("Error while trying to export H file!", true);
+        FHost.AddMessage(path + QStringLiteral(": ") + error, true);
         return;
     }
-    file.close();
     FHost.AddMessage("H file exported successfully", false);
 }

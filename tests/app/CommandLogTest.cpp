@@ -4,6 +4,7 @@
 #include "widgets/ScriptedPrompts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -118,11 +119,13 @@ TEST_F(SendCommandsSaveTest, EmptyLogSavesEmptyFileAndCancelSavesNothing)
     EXPECT_EQ(log.Lines().size(), 1);
 }
 
-TEST_F(SendCommandsSaveTest, UnwritableFileAddsNoSuccessLine)
+TEST_F(SendCommandsSaveTest, UnwritableFileSaysWhyInsteadOfSuccess)
 {
     log.LogSentCommand(Report(0x01));
     EXPECT_FALSE(log.SaveToFile(dir.filePath("no/such/folder/x.txt")));
-    EXPECT_EQ(log.Lines().size(), 1);
+    ASSERT_EQ(log.Lines().size(), 2);
+    EXPECT_TRUE(log.Lines().last().startsWith(QStringLiteral("File could not be saved: "))) << log.Lines().last().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("no/such/folder/x.txt")));
 }
 
 TEST(SendCommandsTest, ClosingUnbindsTheLog)

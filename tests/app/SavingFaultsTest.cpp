@@ -1,13 +1,14 @@
 // The files the program writes against what a user's machine does to them: the program
 // killed at any moment while it writes, a full disk, a folder that cannot be there. Each
 // file is always either the old or the new one, never empty or cut, and a failure is
-// reported. The same cases run on the app-state file, a settings file and the calibration
-// file WheelCal.ini.
+// reported. The same cases run on the app-state file, a settings file, the calibration
+// file WheelCal.ini and the files the program exports.
 
 #include "app/AppState.h"
 #include "calibration/CalibrationStorage.h"
 #include "core/DecimalSeparator.h"
 #include "core/IniFile.h"
+#include "core/WholeFile.h"
 #include "settings/SettingsFile.h"
 
 #include <QDir>
@@ -157,6 +158,31 @@ int CalibrationFileGeneration(const QString &path)
     return int(cal.PhaDelFinal);
 }
 
+QByteArray Contents(const QString &path);
+
+// ---- An exported file ----
+// The C header, the scope's CSV and picture, the command log and the calibration image all
+// go through the same whole-file write.
+
+QByteArray ExportGeneration(int n)
+{
+    QByteArray text;
+    for (int line = 0; line < 200; ++line)
+        text += "generation " + QByteArray::number(n) + "\n";
+    return text;
+}
+
+int ExportedFileGeneration(const QString &path)
+{
+    if (!QFile::exists(path))
+        return -1;
+    const QByteArray text = Contents(path);
+    const QList<QByteArray> first = text.left(text.indexOf('\n')).split(' ');
+    bool ok = false;
+    const int n = first.size() == 2 ? first[1].toInt(&ok) : -1;
+    return ok && text == ExportGeneration(n) ? n : -1;
+}
+
 const TSavedFile Files[] = {
     {"AppState", [](const QString &folder) { return AppState(folder).IniFilePath(); },
      [](const QString &folder, int n) { return AppState(folder).Save(Place, false, AppStateGeneration(n)); },
@@ -173,6 +199,11 @@ const TSavedFile Files[] = {
          return CalibrationStorage::SaveCal(CalibrationGeneration(n), CalSection);
      },
      CalibrationFileGeneration, true},
+    {"ExportedFile", [](const QString &folder) { return folder + QStringLiteral("/KVR731_Init.h"); },
+     [](const QString &folder, int n) {
+         return WholeFile::Save(folder + QStringLiteral("/KVR731_Init.h"), ExportGeneration(n));
+     },
+     ExportedFileGeneration, false},
 };
 
 // Runs body in a child process; its exit code, or -1 when it did not exit normally.

@@ -416,4 +416,21 @@ TEST_F(ScopeFormTest, ImageAndCsvExportsGoThroughTheSaveDialog)
     scope->ExportCsvButton->click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Unable to export the scope data to " + dir.filePath("no/such/points.csv")));
+
+    // A PDF replaces the old file whole; a picture that cannot be written is reported.
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    QFile old(pdf);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    messages.clear();
+    prompts.QueueFile(pdf);
+    scope->SaveImageButton->click();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(old.readAll().startsWith("%PDF"));
+    prompts.QueueFile(dir.filePath(QStringLiteral("no/such/chart.png")));
+    scope->SaveImageButton->click();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], "Scope image saved to " + pdf);
+    EXPECT_TRUE(messages[1].startsWith("Unable to save the scope image to " + dir.filePath("no/such/chart.png") + ": "));
 }

@@ -2,16 +2,14 @@
 
 #include "core/IniFile.h"
 #include "core/Tolvex.h"
+#include "core/WholeFile.h"
 #include "platform/Monitors.h"
 #include "platform/WindowPlacement.h"
 #include "widgets/IPrompts.h"
 
 #include <QCloseEvent>
-#include <QFile>
-#include <QSaveFile>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTextStream>
 
 TSendCommands *SendCommands = nullptr;
 
@@ -81,16 +79,16 @@ void TSendCommands::LogSentCommand(const TTvxByteArray &Command)
 
 bool TSendCommands::SaveToFile(const QString &fileName)
 {
-    // Through a temporary file, so a failed save never costs the user the old file.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
+    // Whole or not at all, so a failed save never costs the user the old file.
+    QByteArray text;
     for (const QString &line : Lines())
-        out << line << '\n';
-    out.flush();
-    if (out.status() != QTextStream::Ok || !file.commit())
+        text += line.toUtf8() + '\n';
+    QString error;
+    if (!WholeFile::Save(fileName, text, &error)) {
+        FList->addItem(QStringLiteral("File could not be saved: ") + error);
+        FList->setCurrentRow(FList->count() - 1);
         return false;
+    }
     FList->addItem(QStringLiteral("File saved successfully"));
     FList->setCurrentRow(FList->count() - 1);
     return true;
