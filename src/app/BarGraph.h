@@ -38,6 +38,8 @@ public:
     // since the last one, and, unless AnyTime, when the last one is less than a screen
     // frame ago; true when it drew.
     bool Repaint(bool AnyTime = false);
+    // Something waits to be drawn.
+    bool HasChanges() const { return FChanged || !FChangedBars.isEmpty(); }
     void ForceRepaint();
     static constexpr int MinPaintIntervalMs = 16;
     // How often the bars alone were drawn again (whole drawings raise afterReplot).

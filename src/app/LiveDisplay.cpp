@@ -106,7 +106,7 @@ TLiveDisplay::TLiveDisplay(QWidget *parent, QWidget *FlagsParent)
     connect(&EventTimer, &QTimer::timeout, this, [this] { EventTimerTimer(); });
     connect(&RePosTimer, &QTimer::timeout, this, [this] { RePosTimerTimer(); });
     connect(&LabelTimer, &QTimer::timeout, this, [this] { LabelTimerTimer(); });
-    BarTimer.start();
+    StartFrames();
 
     ApplyChanges();
 }
@@ -122,8 +122,9 @@ void TLiveDisplay::UpdateLabels(const TLiveValues &V)
     // screen can show them. While the graph moves they change in its frame, so that the
     // window is drawn and sent to the screen once; otherwise at once, then at most once
     // a LabelTimer period.
-    if (BarTimer.isActive() || LabelTimer.isActive()) {
+    if (FFramesOn || LabelTimer.isActive()) {
         FLabelsWaiting = true;
+        WakeFrames();
     } else {
         ApplyChanges();
         LabelTimer.start();
@@ -136,6 +137,7 @@ void TLiveDisplay::UpdateGraphs(const TLiveValues &V)
 {
     FModel.UpdateGraphs(V, FScope);
     BarGraph->Fill(FModel.Series1(), FModel.Series2());
+    WakeFrames();
 }
 
 void TLiveDisplay::ApplyChanges()
@@ -187,14 +189,34 @@ void TLiveDisplay::StartDisplay()
     FModel.ResetPictures();
     ApplyChanges();
     BarGraph->ClearSeries();
+    StartFrames();
+}
+
+void TLiveDisplay::StartFrames()
+{
+    FFramesOn = true;
+    WakeFrames();
+}
+
+void TLiveDisplay::WakeFrames()
+{
+    if (!FFramesOn || BarTimer.isActive())
+        return;
+    FRestingFrames = 0;
     BarTimer.start();
 }
 
-void TLiveDisplay::StopBarTimer()
+void TLiveDisplay::RestFrames()
 {
     BarTimer.stop();
     if (OnFramesStopped)
         OnFramesStopped();
+}
+
+void TLiveDisplay::StopBarTimer()
+{
+    FFramesOn = false;
+    RestFrames();
     // The last packet's frame is shown whole: a paused display holds what came last.
     if (FLabelsWaiting) {
         FLabelsWaiting = false;
@@ -209,15 +231,18 @@ void TLiveDisplay::SetEngineeringMode(bool On)
     ChannelStrip->SetEngineeringMode(On);
     BarGraph->SetBarPositions(On ? 8 : 6);
     BarGraph->Fill(FModel.Series1(), FModel.Series2());
+    WakeFrames();
     RePosTimer.start();
 }
 
 void TLiveDisplay::SetLeftAxis(double Min, double Max, double Increment)
 {
     BarGraph->SetLeftAxis(Min, Max, Increment);
-    // Paused or powered off, no timer draws: the new range shows at once.
-    if (!BarTimer.isActive())
-        BarGraph->ForceRepaint();  // no later tick would draw the change
+    // Paused or powered off, no frame draws: the new range shows at once.
+    if (FFramesOn)
+        WakeFrames();
+    else
+        BarGraph->ForceRepaint();
 }
 
 void TLiveDisplay::Delta(bool BaselineView, bool CountSamples, bool LTAs)
@@ -245,6 +270,7 @@ void TLiveDisplay::Delta(bool BaselineView, bool CountSamples, bool LTAs)
             FScope->BaselineView(false);
         FModel.FDeltaOnly = false;
     }
+    WakeFrames();
 }
 
 void TLiveDisplay::RepositionBarLabels()
@@ -263,11 +289,18 @@ void TLiveDisplay::BarTimerTimer()
 {
     if (OnFrame)
         OnFrame();
+    const bool busy = FLabelsWaiting || BarGraph->HasChanges();
     if (FLabelsWaiting) {
         FLabelsWaiting = false;
         ApplyChanges();
     }
     BarGraph->Repaint();
+    // A stream that stops, or none at all, leaves nothing to draw: the timer rests (and
+    // the reports stop waiting for frames) until a packet or a setting changes the view.
+    if (busy)
+        FRestingFrames = 0;
+    else if (++FRestingFrames >= IdleFramesBeforeRest && BarTimer.isActive())
+        RestFrames();
 }
 
 void TLiveDisplay::EventTimerTimer()

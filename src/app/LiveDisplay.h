@@ -3,9 +3,10 @@
 // channel pictures, boxes and value labels under it, and the "Flags && Events" group,
 // which the main window places in its left column. The packet handler calls
 // UpdateLabels and UpdateGraphs once per packet; those only change what differs and
-// never draw. While streaming, BarTimer ends a frame every 33 ms: the labels take the
-// latest texts and the graph redraws what changed (at most once a screen frame), so the
-// window goes to the screen once a frame. With BarTimer stopped the labels take a
+// never draw. While frames are on (streaming), BarTimer ends a frame every 33 ms: the
+// labels take the latest texts and the graph redraws what changed (at most once a screen
+// frame), so the window goes to the screen once a frame. A few frames with nothing to
+// draw and the timer rests until something changes. With frames off the labels take a
 // packet's texts at once unless they changed less than LabelTimer ago, then when it
 // runs out. EventTimer puts lit event labels out
 // in event mode and RePosTimer lines the controls up under the bars after a resize.
@@ -37,6 +38,8 @@ public:
     // display server besides the drawing, so faster frames cost the streaming program
     // most of its processor time.
     static constexpr int BarTimerInterval = 33;
+    // Frames with nothing to draw before BarTimer rests.
+    static constexpr int IdleFramesBeforeRest = 3;
     static constexpr int EventTimerInterval = 50;
     static constexpr int RePosTimerInterval = 50;
     // Without a moving graph the labels change at most this often.
@@ -71,7 +74,7 @@ public:
     void SetEngineeringMode(bool On);
     void SetScope(ILiveScope *Scope) { FScope = Scope; }
     // The Settings window's "Y Axis Minimum/Maximum/Increment"; drawn at once while
-    // BarTimer is stopped.
+    // frames are off.
     void SetLeftAxis(double Min, double Max, double Increment);
 
     // ---- Per packet ----
@@ -82,10 +85,12 @@ public:
     void LoadImage(const QPixmap &Picture, int Index);
     void SetGraphBackImage(const QPixmap &Picture);
     void ClearGraphBackImage();
-    // Start: pictures back to none, bars cleared, BarTimer running. Stop, Pause and
-    // power-off stop BarTimer.
+    // Start: pictures back to none, bars cleared, frames on. Stop, Pause and power-off
+    // turn frames off (StopBarTimer).
     void StartDisplay();
+    void StartFrames();
     void StopBarTimer();
+    bool FramesOn() const { return FFramesOn; }
     // The baseline view from the Settings window's "Baseline View", "Count Samples" and
     // "Long Term Averages (LTA)" boxes.
     void Delta(bool BaselineView, bool CountSamples, bool LTAs);
@@ -114,7 +119,7 @@ public:
     std::function<void(uint8_t Mask)> OnWriteActiveChannels;
     // First in every frame of BarTimer: reports that wait for the frame are handed over.
     std::function<void()> OnFrame;
-    // BarTimer has stopped: no frame hands reports over any more.
+    // BarTimer has stopped or rests: no frame hands reports over until it runs again.
     std::function<void()> OnFramesStopped;
     // LoadImageScope for channels 0 and 1.
     std::function<void(const QPixmap &Picture, int Index)> OnLoadImageScope;
@@ -126,6 +131,9 @@ protected:
 
 private:
     void ApplyChanges();
+    // Runs BarTimer again if frames are on and it rests.
+    void WakeFrames();
+    void RestFrames();
     void ShowPicture(int Channel, TRecourceStatus State);
     void RunChipCommand(TChipCommand Command);
 
@@ -134,4 +142,6 @@ private:
     ILiveScope *FScope = nullptr;
     std::array<QLabel *, LiveLabel::Count> FLabels{};
     bool FLabelsWaiting = false; // changes held back until the frame ends
+    bool FFramesOn = false;
+    int FRestingFrames = 0;      // frames in a row with nothing to draw
 };

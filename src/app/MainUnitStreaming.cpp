@@ -187,7 +187,7 @@ void TMainForm::ApplyControl(TStreamControl Control, bool On)
         break;
     case TStreamControl::scBarTimer:
         if (On)
-            LiveDisplay->BarTimer.start();
+            LiveDisplay->StartFrames();
         else
             LiveDisplay->StopBarTimer();
         break;

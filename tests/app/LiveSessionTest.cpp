@@ -77,7 +77,7 @@ TEST_F(LiveSessionTest, NewAxisRangeIsDrawnAtOnceWhilePaused)
     Click(MainForm->StartButton);
     Run(100);
     Click(MainForm->PauseButton);
-    ASSERT_FALSE(MainForm->LiveDisplay->BarTimer.isActive());
+    ASSERT_FALSE(MainForm->LiveDisplay->FramesOn());
     int drawn = 0;
     QObject::connect(MainForm->BarGraph, &QCustomPlot::afterReplot, [&] { ++drawn; });
     SettingsForm->SetupPage->YMaxEdit->setText("3000");

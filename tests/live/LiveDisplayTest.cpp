@@ -102,15 +102,17 @@ TEST_F(LiveDisplayFixture, ControlsCarryTheirNames)
 
 TEST_F(LiveDisplayFixture, PacketsFillLabelsAndSeriesButNeverRepaint)
 {
-    Display->BarTimer.stop();
+    Display->StopBarTimer(); // draws what is pending
     QTest::qWait(20);  // the graph's first drawing after its creation
     QSignalSpy replots(Display->BarGraph, &QCustomPlot::afterReplot);
+    // Whole drawings and drawings of the bars alone.
+    const auto draws = [&] { return replots.count() + Display->BarGraph->BarRedraws(); };
     for (int i = 0; i < 50; ++i) {
         V.FCurrentChs[2] = 1600 + i;
         Packet();
     }
     QTest::qWait(30);
-    EXPECT_EQ(replots.count(), 0);
+    EXPECT_EQ(draws(), 0);
     EXPECT_EQ(Label("CS2Lbl")->text(), QStringLiteral("1649"));
     EXPECT_EQ(Label("DT0Lbl")->text(), QStringLiteral("-120"));
     EXPECT_EQ(Display->BarGraph->Series1->data()->size(), 6);
@@ -118,29 +120,29 @@ TEST_F(LiveDisplayFixture, PacketsFillLabelsAndSeriesButNeverRepaint)
     EXPECT_EQ(Display->BarGraph->Series2->data()->at(1)->value, 1550);
     EXPECT_EQ(Display->BarGraph->Series1->BarColour(0), qRgb(0, 193, 97));
 
-    // The timer repaints, once per change.
+    // The timer draws, once per change, and only the bars.
     Display->BarTimerTimer();
-    EXPECT_EQ(replots.count(), 1);
+    EXPECT_EQ(draws(), 1);
     Display->BarTimerTimer();
-    EXPECT_EQ(replots.count(), 1);
+    EXPECT_EQ(draws(), 1);
     // A count that moves a bar by less than a pixel changes nothing on the screen.
     V.FCurrentChs[2] = 1650;
     Packet();
     Display->BarTimerTimer();
-    EXPECT_EQ(replots.count(), 1);
+    EXPECT_EQ(draws(), 1);
     // A bar that moves is drawn again alone, never more than once a screen frame.
     V.FCurrentChs[2] = 2400;
     Packet();
-    Display->BarTimer.start();
-    EXPECT_TRUE(WaitFor([&] { return Display->BarGraph->BarRedraws() == 1; }));
-    EXPECT_EQ(replots.count(), 1);
-    Display->BarTimer.stop();
+    Display->StartFrames();
+    EXPECT_TRUE(WaitFor([&] { return draws() == 2; }));
+    EXPECT_EQ(replots.count(), 0);
+    Display->StopBarTimer();
 }
 
 TEST_F(LiveDisplayFixture, BarsDrawnAloneLookAsTheWholeGraphDrawsThem)
 {
     const auto screen = [&] { return Display->BarGraph->grab().toImage(); };
-    Display->BarTimer.stop();
+    Display->StopBarTimer();
     Display->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Display.get()));
     Display->SetGraphBackImage(Display->Pictures().TouchPNG());
@@ -191,11 +193,15 @@ TEST_F(LiveDisplayFixture, LabelsShowTheLatestPacketOncePerFrame)
     EXPECT_TRUE(WaitFor([&] { return Label("CS2Lbl")->text() == QStringLiteral("1660"); }));
 }
 
-// The reports that wait for a frame are handed over first, so the frame shows them.
-TEST_F(LiveDisplayFixture, AFrameShowsTheReportsItHandsOver)
+// The reports that wait for a frame are handed over first, so the frame shows them. With
+// nothing to draw the frames rest until a packet comes; with frames off, nothing wakes them.
+TEST_F(LiveDisplayFixture, FramesHandOverReportsAndRestWhileNothingChanges)
 {
     int stopped = 0;
-    Display->OnFrame = [this] {
+    bool report = true;
+    Display->OnFrame = [&] {
+        if (!report)
+            return;
         V.FCurrentChs[2] = 1777;
         Display->UpdateLabels(V);
     };
@@ -203,9 +209,26 @@ TEST_F(LiveDisplayFixture, AFrameShowsTheReportsItHandsOver)
     ASSERT_TRUE(Display->BarTimer.isActive());
     Display->BarTimerTimer();
     EXPECT_EQ(Label("CS2Lbl")->text(), QStringLiteral("1777"));
-    EXPECT_EQ(stopped, 0);
-    Display->StopBarTimer();
+
+    report = false;
+    for (int i = 0; i < 20 && Display->BarTimer.isActive(); ++i) {
+        QTest::qWait(20); // past the graph's frame limit
+        Display->BarTimerTimer();
+    }
+    EXPECT_FALSE(Display->BarTimer.isActive());
     EXPECT_EQ(stopped, 1);
+    EXPECT_TRUE(Display->FramesOn());
+    V.FCurrentChs[2] = 1778;
+    Display->UpdateLabels(V);
+    EXPECT_TRUE(Display->BarTimer.isActive());
+
+    Display->StopBarTimer();
+    EXPECT_EQ(stopped, 2);
+    EXPECT_EQ(Label("CS2Lbl")->text(), QStringLiteral("1778")) << "the frame the stop cut short is shown";
+    V.FCurrentChs[2] = 1779;
+    Display->UpdateGraphs(V);
+    Display->UpdateLabels(V);
+    EXPECT_FALSE(Display->BarTimer.isActive());
 }
 
 TEST_F(LiveDisplayFixture, PicturesChangeOnlyOnStateChange)
@@ -382,7 +405,7 @@ TEST_F(LiveDisplayFixture, BaselineView)
 
 TEST_F(LiveDisplayFixture, LabelsLineUpUnderTheBarsAfterAResize)
 {
-    Display->BarTimer.stop();
+    Display->StopBarTimer();
     QTest::qWait(20);  // the graph's first drawing after its creation
     QSignalSpy replots(Display->BarGraph, &QCustomPlot::afterReplot);
     Display->show();
