@@ -1,6 +1,6 @@
 // IniFile round trip: any file is read, one value is written (into a section and key of
 // the file, or new ones), and the file read again must give that value and still hold
-// every other line of the original.
+// every other line of the original, byte for byte.
 
 #include "FuzzFiles.h"
 #include "FuzzInput.h"
@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
+#include <QList>
 
 #include <cstdlib>
 #include <map>
@@ -17,21 +17,21 @@
 
 namespace {
 
-// The lines as the file's reader sees them: UTF-8 or else Latin-1, split at LF, one CR
-// before it dropped.
-QStringList Lines(const QByteArray &data)
+// The file's lines as bytes: split at LF, one CR before it dropped, a UTF-8 byte order
+// mark at the start left out (the reader skips it). Bytes, not text: a file read as
+// Latin-1 because of one odd byte reads as UTF-8 once the line holding that byte is
+// replaced, and the other lines must keep their bytes, not their decoding.
+QList<QByteArray> Lines(QByteArray data)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(data);
-    if (utf8.hasError())
-        text = QString::fromLatin1(data);
-    QStringList lines;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    QList<QByteArray> lines;
     qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
-        const qsizetype end = nl < 0 ? text.size() : nl;
-        QString line = text.mid(start, end - start);
-        if (line.endsWith(QLatin1Char('\r')))
+    while (start < data.size()) {
+        const qsizetype nl = data.indexOf('\n', start);
+        const qsizetype end = nl < 0 ? data.size() : nl;
+        QByteArray line = data.mid(start, end - start);
+        if (line.endsWith('\r'))
             line.chop(1);
         lines << line;
         start = end + 1;
@@ -96,11 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (again.ReadString(section, key, QStringLiteral("<missing>")) != value)
         std::abort();
     // Every line of the original but the one replaced is still there.
-    std::map<QString, int> left;
-    for (const QString &line : Lines(ReadAll(path)))
+    std::map<QByteArray, int> left;
+    for (const QByteArray &line : Lines(ReadAll(path)))
         ++left[line];
     int lost = 0;
-    for (const QString &line : Lines(original))
+    for (const QByteArray &line : Lines(original))
         if (--left[line] < 0)
             ++lost;
     if (lost > 1)
