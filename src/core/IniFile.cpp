@@ -27,7 +27,9 @@ void IniFile::Reload()
     const QByteArray data = file.readAll();
     // Files from the Windows program are in its ANSI code page; keep their bytes as they
     // are rather than turning them into replacement characters on the next write.
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Stateless: a file that ends in the middle of a UTF-8 sequence ("é" in Latin-1 as
+    // its last byte) is not UTF-8; a decoder left waiting for the rest would drop it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(data);
     if (utf8.hasError()) {
         FLatin1 = true;

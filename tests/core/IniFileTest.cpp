@@ -220,14 +220,23 @@ TEST_F(IniFileTest, FailedWritesReachTheReporter)
 // A file in the Windows program's code page keeps its bytes through an update.
 TEST_F(IniFileTest, NonUtf8BytesSurviveAnUpdate)
 {
-    const QByteArray original = "[Notes]\r\nOwner=M\xFCller \xB5" "A\r\n[IC]\r\nType=1\r\n";
-    WriteRaw(original);
-    IniFile ini(path);
-    EXPECT_EQ(ini.ReadString("Notes", "Owner", ""), QString::fromLatin1("M\xFCller \xB5" "A"));
-    ASSERT_TRUE(ini.WriteString("IC", "Type", "2"));
-    QByteArray expected = original;
-    expected.replace("Type=1", "Type=2");
-    EXPECT_EQ(ReadRaw(), expected);
+    struct Case {
+        const char *Name;
+        QByteArray Original, Owner, Expected;
+    } cases[] = {
+        {"inside the file", "[Notes]\r\nOwner=M\xFCller \xB5" "A\r\n[IC]\r\nType=1\r\n", "M\xFCller \xB5" "A",
+         "[Notes]\r\nOwner=M\xFCller \xB5" "A\r\n[IC]\r\nType=2\r\n"},
+        // The last byte starts a UTF-8 sequence that never ends: Latin-1 all the same.
+        {"as the very last byte", "[IC]\r\nType=1\r\n[Notes]\r\nOwner=Ren\xE9", "Ren\xE9",
+         "[IC]\r\nType=2\r\n[Notes]\r\nOwner=Ren\xE9\r\n"},
+    };
+    for (const Case &c : cases) {
+        WriteRaw(c.Original);
+        IniFile ini(path);
+        EXPECT_EQ(ini.ReadString("Notes", "Owner", ""), QString::fromLatin1(c.Owner)) << c.Name;
+        ASSERT_TRUE(ini.WriteString("IC", "Type", "2")) << c.Name;
+        EXPECT_EQ(ReadRaw(), c.Expected) << c.Name;
+    }
 }
 
 // A file that exists but cannot be read is never replaced by the few keys written later.
