@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <unistd.h>
@@ -88,6 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (s.isEmpty() || k.isEmpty() || s.contains(QLatin1Char(']')) || k.contains(QLatin1Char('='))
         || k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')) || k.startsWith(QLatin1Char('#'))
         || s != section || k != key)
+        return 0;
+    // Nor are names beyond ASCII in a file read as Latin-1: once the line holding its only
+    // odd bytes is replaced, the file reads as UTF-8 and such a name reads differently
+    // (its bytes stay, which the line check below sees).
+    const auto ascii = [](const QString &name) {
+        return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(original); // decoding happens on conversion
+    if (utf8.hasError() && !(ascii(s) && ascii(k)))
         return 0;
     if (!ini.WriteString(section, key, value))
         std::abort();
