@@ -56,10 +56,15 @@ bool TCopyDataServer::Listen(const QString &name)
     // A name left behind by a program that crashed: free it unless someone answers.
     QLocalSocket probe;
     probe.connectToServer(name);
-    if (probe.waitForConnected(200))
+    if (probe.waitForConnected(200)) {
+        FError = QStringLiteral("another program answers to %1").arg(name);
         return false;
+    }
     QLocalServer::removeServer(name);
-    return FServer->listen(name);
+    if (FServer->listen(name))
+        return true;
+    FError = FServer->errorString();
+    return false;
 }
 
 bool TCopyDataServer::IsListening() const { return FServer->isListening(); }

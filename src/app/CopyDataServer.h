@@ -21,9 +21,11 @@ public:
     explicit TCopyDataServer(QObject *parent = nullptr);
     ~TCopyDataServer() override;
 
-    // Starts listening; false when another running program already holds the name.
+    // Starts listening; false when another running program already holds the name or the
+    // name cannot be used (ErrorText says which).
     bool Listen(const QString &name = DefaultName());
     bool IsListening() const;
+    QString ErrorText() const { return FError; }
 
     // Decodes a received message: text up to the first zero character.
     static QString DecodeText(const QByteArray &data);
@@ -36,6 +38,7 @@ public:
 
 private:
     static constexpr qsizetype MaxCommandBytes = 4096;
+    QString FError;
     struct TConnection {
         QByteArray data;
         bool answered = false;

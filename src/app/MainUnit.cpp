@@ -132,7 +132,9 @@ void TMainForm::FormCreate()
 
     FCopyDataServer = new TCopyDataServer(this);
     FCopyDataServer->OnText = [this](const QString &text) { return HandleCopyDataText(text); };
-    FCopyDataServer->Listen();
+    if (!FCopyDataServer->Listen())
+        MessageBox->TvxAddItem(QStringLiteral("Scripts cannot reach this program (kvr731-ctl): ")
+                                   + FCopyDataServer->ErrorText(), aError);
 }
 
 void TMainForm::LocateFirmwareUpdater()

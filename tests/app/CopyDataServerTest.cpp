@@ -1,7 +1,10 @@
 #include "app/CopyDataServer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -79,7 +82,21 @@ TEST(CopyDataServerTest, SecondServerDoesNotStealTheName)
     ASSERT_TRUE(first.Listen(name));
     TCopyDataServer second;
     EXPECT_FALSE(second.Listen(name));
+    EXPECT_EQ(second.ErrorText(), QStringLiteral("another program answers to ") + name);
     EXPECT_TRUE(first.IsListening());
+}
+
+// A name whose place in the file system is taken by a folder cannot be listened on: the
+// server says why, and the folder stays.
+TEST(CopyDataServerTest, ANameTakenByAFolderIsReported)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("taken"));
+    ASSERT_TRUE(QDir().mkpath(name));
+    TCopyDataServer server;
+    EXPECT_FALSE(server.Listen(name));
+    EXPECT_FALSE(server.ErrorText().isEmpty());
+    EXPECT_TRUE(QFileInfo(name).isDir());
 }
 
 } // namespace

@@ -123,6 +123,21 @@ TEST_F(ProgramTest, AStateFileThatCannotBeWrittenAtCloseIsReported)
     EXPECT_TRUE(QFileInfo(AppFolder()).isFile());
 }
 
+// A program that cannot take script commands (kvr731-ctl) says so and why.
+TEST_F(ProgramTest, ScriptNameThatCannotBeUsedIsReported)
+{
+    const QByteArray saved = qgetenv("KVR731_IPC_NAME");
+    const QString taken = Home.filePath(QStringLiteral("ipc"));
+    ASSERT_TRUE(QDir().mkpath(taken));
+    qputenv("KVR731_IPC_NAME", taken.toUtf8());
+    Program = std::make_unique<TProgram>();
+    qputenv("KVR731_IPC_NAME", saved);
+    const QStringList messages = Messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Scripts cannot reach this program (kvr731-ctl): ")))
+        << messages.first().toStdString();
+}
+
 // The one-time block of the first activation runs once, whichever of activation and
 // exposure comes first, and also when no activation ever comes. A bad app-state file
 // makes every run of it visible as one error line.
