@@ -279,6 +279,15 @@ TEST_F(ScopeLogWindowTest, PacketsWaitForTheFrameUnlessALogRuns)
     Click(MainForm->StartButton);
     Run(100);
     ASSERT_GT(LogSteps(), 0);
+    TLiveDisplay &display = *MainForm->LiveDisplay;
+    // One frame after 20 ms of packets; its timer is kept from running on its own in real
+    // time, so that only these frames hand packets over.
+    const auto frame = [&] {
+        clock.Advance(20);
+        QCoreApplication::processEvents();
+        display.BarTimerTimer();
+        display.BarTimer.stop();
+    };
     const auto withoutFrames = [this](int ms) {
         const int before = LogSteps();
         for (int done = 0; done < ms; done += 5) {
@@ -287,17 +296,19 @@ TEST_F(ScopeLogWindowTest, PacketsWaitForTheFrameUnlessALogRuns)
         }
         return LogSteps() - before;
     };
+    frame();
     EXPECT_EQ(withoutFrames(100), 0);
     const int waiting = LogSteps();
-    MainForm->LiveDisplay->BarTimerTimer();
+    display.BarTimerTimer();
+    display.BarTimer.stop();
     EXPECT_GE(LogSteps() - waiting, 5) << "the frame hands over the packets of 100 ms";
 
     ChooseCounts({0});
     StartLog();
-    Run(10); // the next frame sees the log
+    frame(); // sees the log
     EXPECT_GE(withoutFrames(100), 5);
 
     Click(Page().LogDataButton);
-    Run(10);
+    frame();
     EXPECT_EQ(withoutFrames(100), 0);
 }
