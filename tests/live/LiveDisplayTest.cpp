@@ -147,6 +147,14 @@ TEST_F(LiveDisplayFixture, BarsDrawnAloneLookAsTheWholeGraphDrawsThem)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Display.get()));
     Display->SetGraphBackImage(Display->Pictures().TouchPNG());
     Packet();
+    // The window settles first: a size change arriving late (a busy machine) would make
+    // the next drawing a whole one.
+    for (int i = 0; i < 40; ++i) {
+        Display->BarGraph->ForceRepaint();
+        QTest::qWait(50);
+        if (!Display->BarGraph->HasChanges())
+            break;
+    }
     Display->BarGraph->ForceRepaint();
     const QImage before = screen();
     // A bar that grows, one that shrinks, one that changes its colour.
