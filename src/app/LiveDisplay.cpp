@@ -213,7 +213,7 @@ void TLiveDisplay::RestFrames()
         OnFramesStopped();
 }
 
-void TLiveDisplay::StopBarTimer()
+void TLiveDisplay::StopFrames()
 {
     FFramesOn = false;
     RestFrames();

@@ -86,10 +86,10 @@ public:
     void SetGraphBackImage(const QPixmap &Picture);
     void ClearGraphBackImage();
     // Start: pictures back to none, bars cleared, frames on. Stop, Pause and power-off
-    // turn frames off (StopBarTimer).
+    // turn frames off.
     void StartDisplay();
     void StartFrames();
-    void StopBarTimer();
+    void StopFrames();
     bool FramesOn() const { return FFramesOn; }
     // The baseline view from the Settings window's "Baseline View", "Count Samples" and
     // "Long Term Averages (LTA)" boxes.

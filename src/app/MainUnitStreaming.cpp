@@ -189,7 +189,7 @@ void TMainForm::ApplyControl(TStreamControl Control, bool On)
         if (On)
             LiveDisplay->StartFrames();
         else
-            LiveDisplay->StopBarTimer();
+            LiveDisplay->StopFrames();
         break;
     case TStreamControl::scCalibrationButton:
         CalButton->setEnabled(On);

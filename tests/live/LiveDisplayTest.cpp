@@ -102,7 +102,7 @@ TEST_F(LiveDisplayFixture, ControlsCarryTheirNames)
 
 TEST_F(LiveDisplayFixture, PacketsFillLabelsAndSeriesButNeverRepaint)
 {
-    Display->StopBarTimer(); // draws what is pending
+    Display->StopFrames(); // draws what is pending
     QTest::qWait(20);  // the graph's first drawing after its creation
     QSignalSpy replots(Display->BarGraph, &QCustomPlot::afterReplot);
     // Whole drawings and drawings of the bars alone.
@@ -136,13 +136,13 @@ TEST_F(LiveDisplayFixture, PacketsFillLabelsAndSeriesButNeverRepaint)
     Display->StartFrames();
     EXPECT_TRUE(WaitFor([&] { return draws() == 2; }));
     EXPECT_EQ(replots.count(), 0);
-    Display->StopBarTimer();
+    Display->StopFrames();
 }
 
 TEST_F(LiveDisplayFixture, BarsDrawnAloneLookAsTheWholeGraphDrawsThem)
 {
     const auto screen = [&] { return Display->BarGraph->grab().toImage(); };
-    Display->StopBarTimer();
+    Display->StopFrames();
     Display->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Display.get()));
     Display->SetGraphBackImage(Display->Pictures().TouchPNG());
@@ -188,7 +188,7 @@ TEST_F(LiveDisplayFixture, LabelsShowTheLatestPacketOncePerFrame)
     // those that follow it within LabelTimer's period when it runs out.
     V.FCurrentChs[2] = 1630;
     Display->UpdateLabels(V);
-    Display->StopBarTimer();
+    Display->StopFrames();
     EXPECT_EQ(Label("CS2Lbl")->text(), QStringLiteral("1630"));
     V.FCurrentChs[2] = 1640;
     Display->UpdateLabels(V);
@@ -230,7 +230,7 @@ TEST_F(LiveDisplayFixture, FramesHandOverReportsAndRestWhileNothingChanges)
     Display->UpdateLabels(V);
     EXPECT_TRUE(Display->BarTimer.isActive());
 
-    Display->StopBarTimer();
+    Display->StopFrames();
     EXPECT_EQ(stopped, 2);
     EXPECT_EQ(Label("CS2Lbl")->text(), QStringLiteral("1778")) << "the frame the stop cut short is shown";
     V.FCurrentChs[2] = 1779;
@@ -413,7 +413,7 @@ TEST_F(LiveDisplayFixture, BaselineView)
 
 TEST_F(LiveDisplayFixture, LabelsLineUpUnderTheBarsAfterAResize)
 {
-    Display->StopBarTimer();
+    Display->StopFrames();
     QTest::qWait(20);  // the graph's first drawing after its creation
     QSignalSpy replots(Display->BarGraph, &QCustomPlot::afterReplot);
     Display->show();
