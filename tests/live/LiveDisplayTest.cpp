@@ -147,21 +147,24 @@ TEST_F(LiveDisplayFixture, BarsDrawnAloneLookAsTheWholeGraphDrawsThem)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Display.get()));
     Display->SetGraphBackImage(Display->Pictures().TouchPNG());
     Packet();
-    // The window settles first: a size change arriving late (a busy machine) would make
-    // the next drawing a whole one.
+    // A bar that grows, one that shrinks, one that changes its colour. The packet's labels
+    // and pictures go first and the window settles: the layout change they may bring, and
+    // the lining up of the labels under the bars after it, would otherwise draw the whole
+    // graph in place of the bars alone.
+    V.FCurrentChs[2] = 2400;
+    V.FLTAChs[0] = 300;
+    V.FTouchBools[1] = true;
+    Display->UpdateLabels(V);
+    EndFrame();
     for (int i = 0; i < 40; ++i) {
         Display->BarGraph->ForceRepaint();
         QTest::qWait(50);
-        if (!Display->BarGraph->HasChanges())
+        if (!Display->BarGraph->HasChanges() && !Display->RePosTimer.isActive())
             break;
     }
     Display->BarGraph->ForceRepaint();
     const QImage before = screen();
-    // A bar that grows, one that shrinks, one that changes its colour.
-    V.FCurrentChs[2] = 2400;
-    V.FLTAChs[0] = 300;
-    V.FTouchBools[1] = true;
-    Packet();
+    Display->UpdateGraphs(V);
     EXPECT_TRUE(WaitFor([&] {
         Display->BarTimerTimer();
         return Display->BarGraph->BarRedraws() == 1;
