@@ -4,9 +4,9 @@
 // Each packet is unpacked from streamed bytes first, as the packet handler does, and
 // carries noisy counts so that the count and delta labels change on most packets.
 
-#include "app/BarGraph.h"
-#include "app/LiveDisplay.h"
-#include "app/LiveDisplayModel.h"
+#include "live/BarGraph.h"
+#include "live/LiveDisplay.h"
+#include "live/LiveDisplayModel.h"
 #include "scope/LiveScope.h"
 
 #include <QApplication>

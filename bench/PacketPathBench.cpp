@@ -4,10 +4,10 @@
 // refilled. Packets carry noisy counts, changing proximity/touch and flags, so labels
 // and pictures change on most packets.
 
-#include "app/BarGraph.h"
-#include "app/DecodedLiveValues.h"
-#include "app/LiveDisplayModel.h"
-#include "app/StreamDecoder.h"
+#include "live/BarGraph.h"
+#include "stream/DecodedLiveValues.h"
+#include "live/LiveDisplayModel.h"
+#include "stream/StreamDecoder.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

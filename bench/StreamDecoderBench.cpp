@@ -1,7 +1,7 @@
 // Packets per second through the stream decoder, the handler every streamed packet
 // passes. The hooks are empty: the windows' own work is measured elsewhere.
 
-#include "app/StreamDecoder.h"
+#include "stream/StreamDecoder.h"
 
 #include <benchmark/benchmark.h>
 

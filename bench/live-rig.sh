@@ -7,7 +7,7 @@
 
 program=$build/src/app/kvr731
 toolsim=$build/src/sim/kvr731-toolsim
-ctl=$build/src/app/kvr731-ctl
+ctl=$build/src/scripting/kvr731-ctl
 for f in "$program" "$toolsim" "$ctl"; do
   [ -x "$f" ] || { echo "$f is missing: build the release build first (./run.sh or cmake --build $build)" >&2; exit 1; }
 done

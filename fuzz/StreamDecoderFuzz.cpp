@@ -3,7 +3,7 @@
 // start-up requests), every hook assigned as the main window assigns them.
 
 #include "FuzzInput.h"
-#include "app/StreamDecoder.h"
+#include "stream/StreamDecoder.h"
 
 #include <cstdlib>
 #include <vector>

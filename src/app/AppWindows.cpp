@@ -2,11 +2,11 @@
 
 #include "app/MainSettingsHost.h"
 #include "app/MainUnit.h"
-#include "app/StreamingController.h"
+#include "stream/StreamingController.h"
 #include "scope/ScopeUnit.h"
 #include "app/SettingsUnit.h"
 #include "update/WebUpdaterUnit.h"
-#include "app/WheelUnit.h"
+#include "wheel/WheelUnit.h"
 #include "dialogs/AboutDialogUnit.h"
 #include "dialogs/HintTipsUnit.h"
 #include "dialogs/StartupUnit.h"

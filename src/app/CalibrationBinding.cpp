@@ -1,10 +1,10 @@
 #include "app/CalibrationBinding.h"
 
-#include "app/LiveDisplay.h"
+#include "live/LiveDisplay.h"
 #include "app/MainSettingsHost.h"
 #include "app/MainUnit.h"
-#include "app/StreamingController.h"
-#include "app/WheelUnit.h"
+#include "stream/StreamingController.h"
+#include "wheel/WheelUnit.h"
 #include "link/TolvexHIDTool.h"
 #include "settings/HallPage.h"
 #include "settings/NumberEdit.h"

@@ -1,6 +1,6 @@
 #include "app/DataLogControl.h"
 
-#include "app/StreamDecoder.h"
+#include "stream/StreamDecoder.h"
 #include "settings/DataLogPage.h"
 #include "settings/NumberEdit.h"
 #include "widgets/IPrompts.h"

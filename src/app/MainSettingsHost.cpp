@@ -1,6 +1,6 @@
 #include "app/MainSettingsHost.h"
 
-#include "app/StreamingController.h"
+#include "stream/StreamingController.h"
 #include "settings/DebugPage.h"
 #include "settings/DirectAccessBinding.h"
 #include "settings/DevicePage.h"

@@ -14,8 +14,8 @@
 
 #include "app/AppState.h"
 #include "app/FirmwareUpdater.h"
-#include "app/StreamDecoder.h"
-#include "app/WheelModes.h"
+#include "stream/StreamDecoder.h"
+#include "wheel/WheelModes.h"
 #include "link/StreamingTypes.h"
 #include "link/LinkTypes.h"
 #include "platform/WheelScroll.h"

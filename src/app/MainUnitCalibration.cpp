@@ -6,7 +6,7 @@
 
 #include "app/CalibrationBinding.h"
 #include "app/MainSettingsHost.h"
-#include "app/WheelUnit.h"
+#include "wheel/WheelUnit.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -3,10 +3,10 @@
 
 #include "app/MainUnit.h"
 
-#include "app/BarGraph.h"
-#include "app/ChannelStrip.h"
-#include "app/FlagsEventsGroup.h"
-#include "app/LiveDisplay.h"
+#include "live/BarGraph.h"
+#include "live/ChannelStrip.h"
+#include "live/FlagsEventsGroup.h"
+#include "live/LiveDisplay.h"
 #include "dialogs/AboutDialogUnit.h"
 #include "dialogs/HintTipsUnit.h"
 #include "widgets/WidgetColours.h"

@@ -4,10 +4,10 @@
 
 #include "app/MainUnit.h"
 
-#include "app/ChannelPictures.h"
+#include "live/ChannelPictures.h"
 #include "app/DataLogControl.h"
-#include "app/LiveDisplay.h"
-#include "app/StreamingController.h"
+#include "live/LiveDisplay.h"
+#include "stream/StreamingController.h"
 #include "scope/ScopeUnit.h"
 #include "settings/DataLogPage.h"
 #include "settings/SettingsForm.h"

@@ -6,9 +6,9 @@
 
 #include "app/MainUnit.h"
 
-#include "app/LiveDisplay.h"
+#include "live/LiveDisplay.h"
 #include "app/MainSettingsHost.h"
-#include "app/StreamingController.h"
+#include "stream/StreamingController.h"
 #include "link/ui/EasyShowSendUnit.h"
 #include "settings/DataLogPage.h"
 #include "settings/DebugPage.h"

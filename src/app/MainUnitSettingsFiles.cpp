@@ -4,12 +4,12 @@
 
 #include "app/MainUnit.h"
 
-#include "app/BarGraph.h"
+#include "live/BarGraph.h"
 #include "app/CalibrationBinding.h"
-#include "app/LiveDisplay.h"
+#include "live/LiveDisplay.h"
 #include "app/MainSettingsHost.h"
-#include "app/NamedPictures.h"
-#include "app/StreamingController.h"
+#include "live/NamedPictures.h"
+#include "stream/StreamingController.h"
 #include "dialogs/StartupUnit.h"
 #include "settings/ExportHFile.h"
 #include "settings/SettingsFiles.h"

@@ -7,8 +7,8 @@
 
 #include "app/CalibrationBinding.h"
 #include "app/MainSettingsHost.h"
-#include "app/NamedPictures.h"
-#include "app/WheelView.h"
+#include "live/NamedPictures.h"
+#include "wheel/WheelView.h"
 #include "platform/WheelScroll.h"
 #include "settings/SettingsForm.h"
 #include "widgets/IPrompts.h"

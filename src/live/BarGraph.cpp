@@ -1,6 +1,6 @@
-#include "app/BarGraph.h"
+#include "live/BarGraph.h"
 
-#include "app/ColouredBars.h"
+#include "live/ColouredBars.h"
 #include "widgets/TvxFont.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // redraws only them and puts only their columns on the screen; axes, grid and
 // background are drawn again only when they change.
 
-#include "app/LiveDisplayModel.h"
+#include "live/LiveDisplayModel.h"
 
 #include <qcustomplot.h>
 

@@ -1,4 +1,4 @@
-#include "app/ChannelPictures.h"
+#include "live/ChannelPictures.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // "CHProx" and "CHTouch" for the main window's 52 x 39 picture boxes and the smaller
 // "...Scope" variants for the two pictures of the scope window.
 
-#include "app/LiveDisplayModel.h"
+#include "live/LiveDisplayModel.h"
 
 #include <QPixmap>
 

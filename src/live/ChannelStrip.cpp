@@ -1,6 +1,6 @@
-#include "app/ChannelStrip.h"
+#include "live/ChannelStrip.h"
 
-#include "app/ChannelPictures.h"
+#include "live/ChannelPictures.h"
 #include "widgets/TvxFont.h"
 
 #include <QCheckBox>

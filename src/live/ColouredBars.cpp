@@ -1,4 +1,4 @@
-#include "app/ColouredBars.h"
+#include "live/ColouredBars.h"
 
 TColouredBars::TColouredBars(QCPAxis *KeyAxis, QCPAxis *ValueAxis)
     : QCPBars(KeyAxis, ValueAxis)

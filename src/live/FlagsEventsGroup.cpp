@@ -1,4 +1,4 @@
-#include "app/FlagsEventsGroup.h"
+#include "live/FlagsEventsGroup.h"
 
 #include "widgets/TvxFont.h"
 

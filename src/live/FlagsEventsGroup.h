@@ -3,7 +3,7 @@
 // four system flags and the event labels (only "Global Event" and "HALL Cover" shown;
 // the others are kept up to date hidden).
 
-#include "app/LiveDisplayModel.h"
+#include "live/LiveDisplayModel.h"
 
 #include <QGroupBox>
 

@@ -1,4 +1,4 @@
-#include "app/GraphPictures.h"
+#include "live/GraphPictures.h"
 
 #include <QGuiApplication>
 #include <QPainter>

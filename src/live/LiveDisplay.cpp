@@ -1,8 +1,8 @@
-#include "app/LiveDisplay.h"
+#include "live/LiveDisplay.h"
 
-#include "app/BarGraph.h"
-#include "app/ChannelStrip.h"
-#include "app/FlagsEventsGroup.h"
+#include "live/BarGraph.h"
+#include "live/ChannelStrip.h"
+#include "live/FlagsEventsGroup.h"
 #include "scope/LiveScope.h"
 #include "platform/Clock.h"
 #include "widgets/TvxFont.h"

@@ -12,8 +12,8 @@
 // in event mode and RePosTimer lines the controls up under the bars after a resize.
 // Everything that reaches the chip, the message list or the scope leaves through hooks.
 
-#include "app/ChannelPictures.h"
-#include "app/LiveDisplayModel.h"
+#include "live/ChannelPictures.h"
+#include "live/LiveDisplayModel.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "app/LiveDisplayModel.h"
+#include "live/LiveDisplayModel.h"
 
 #include "scope/LiveScope.h"
 

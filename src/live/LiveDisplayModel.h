@@ -4,7 +4,7 @@
 // A packet updates it in place; the display then applies only what changed, so a steady
 // stream costs no text or picture assignment and nothing here allocates.
 
-#include "app/LiveValues.h"
+#include "stream/LiveValues.h"
 
 #include <QtGui/qrgb.h>
 

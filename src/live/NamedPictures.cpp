@@ -1,6 +1,6 @@
-#include "app/NamedPictures.h"
+#include "live/NamedPictures.h"
 
-#include "app/ChannelPictures.h"
+#include "live/ChannelPictures.h"
 
 #include <array>
 

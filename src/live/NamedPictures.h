@@ -3,8 +3,8 @@
 // the graph cards, the channel pictures (drawn by the live display, not again here) and
 // the wheel view's pictures.
 
-#include "app/GraphPictures.h"
-#include "app/WheelPictures.h"
+#include "live/GraphPictures.h"
+#include "live/WheelPictures.h"
 
 #include <QHash>
 #include <QPixmap>

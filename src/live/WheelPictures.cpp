@@ -1,4 +1,4 @@
-#include "app/WheelPictures.h"
+#include "live/WheelPictures.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>

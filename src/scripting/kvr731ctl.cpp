@@ -3,7 +3,7 @@
 // 1 running, started or opened, 0 not understood or not available); exits 0 when the
 // program answered, 1 when none is running, 2 on wrong use.
 
-#include "app/CopyDataServer.h"
+#include "scripting/CopyDataServer.h"
 
 #include <QCoreApplication>
 #include <QLocalSocket>

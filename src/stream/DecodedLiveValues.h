@@ -1,8 +1,8 @@
 #pragma once
 // The decoded values the live display shows, taken from the decoder after a packet.
 
-#include "app/LiveValues.h"
-#include "app/StreamDecoder.h"
+#include "stream/LiveValues.h"
+#include "stream/StreamDecoder.h"
 
 inline TLiveValues DecodedLiveValues(const TStreamDecoder &d)
 {

@@ -2,7 +2,7 @@
 // stop/restart bracket and the reporting of tool results. Tool changes are in
 // StreamingControllerTools.cpp.
 
-#include "app/StreamingController.h"
+#include "stream/StreamingController.h"
 
 #include "link/HIDToolsErrorCodes.h"
 #include "link/TolvexDevList.h"

@@ -1,7 +1,7 @@
 // Tool changes: which tool the program works with when tools arrive or leave, the
 // remembered tool serials, and what happens to a chip session whose tool has gone.
 
-#include "app/StreamingController.h"
+#include "stream/StreamingController.h"
 
 #include "link/TolvexDevList.h"
 #include "link/TolvexHIDTool.h"

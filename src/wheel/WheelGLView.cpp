@@ -1,6 +1,6 @@
-#include "app/WheelGLView.h"
+#include "wheel/WheelGLView.h"
 
-#include "app/NamedPictures.h"
+#include "live/NamedPictures.h"
 
 #include <QMatrix4x4>
 #include <QOpenGLTexture>

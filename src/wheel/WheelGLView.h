@@ -3,7 +3,7 @@
 // with its tread picture and lit from above, seen from a fixed camera; the screen layer
 // is painted over it with QPainter.
 
-#include "app/WheelView.h"
+#include "wheel/WheelView.h"
 
 #include <QOpenGLBuffer>
 #include <QOpenGLFunctions>

@@ -1,4 +1,4 @@
-#include "app/WheelHud.h"
+#include "wheel/WheelHud.h"
 
 #include <QFontMetrics>
 #include <QPainter>

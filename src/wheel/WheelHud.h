@@ -4,7 +4,7 @@
 // and the label text) and the centred degree or step text. It also knows where the
 // groups lie for a view size, which the mode clicks use.
 
-#include "app/WheelModes.h"
+#include "wheel/WheelModes.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "app/WheelModes.h"
+#include "wheel/WheelModes.h"
 
 #include "platform/Clock.h"
 #include "platform/WheelScroll.h"

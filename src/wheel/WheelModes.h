@@ -8,7 +8,7 @@
 // Two entry points: WheelOutput() for every packet once a calibration is in force, and
 // Progress() every 20 ms (and after the main window scrolled).
 
-#include "app/LiveDisplayModel.h"  // TRecourceStatus
+#include "live/LiveDisplayModel.h"  // TRecourceStatus
 
 #include <array>
 #include <cstdint>

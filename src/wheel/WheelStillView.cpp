@@ -1,6 +1,6 @@
-#include "app/WheelStillView.h"
+#include "wheel/WheelStillView.h"
 
-#include "app/NamedPictures.h"
+#include "live/NamedPictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,7 +2,7 @@
 // The wheel view without OpenGL: the wheel's tread seen from above as a flat picture
 // that still moves with the scene's pitch, under the same screen layer.
 
-#include "app/WheelView.h"
+#include "wheel/WheelView.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "app/WheelUnit.h"
+#include "wheel/WheelUnit.h"
 
 #include "widgets/WidgetColours.h"
 

@@ -1,8 +1,8 @@
-#include "app/WheelView.h"
+#include "wheel/WheelView.h"
 
-#include "app/NamedPictures.h"
-#include "app/WheelGLView.h"
-#include "app/WheelStillView.h"
+#include "live/NamedPictures.h"
+#include "wheel/WheelGLView.h"
+#include "wheel/WheelStillView.h"
 
 #include <QMouseEvent>
 #include <QOffscreenSurface>

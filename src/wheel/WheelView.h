@@ -4,8 +4,8 @@
 // differs from the one on screen, so a still wheel costs no drawing. Where OpenGL cannot
 // be had (no display, a broken driver) the view draws a flat picture of the same scene.
 
-#include "app/WheelHud.h"
-#include "app/WheelModes.h"
+#include "wheel/WheelHud.h"
+#include "wheel/WheelModes.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 
 #include "app/ProgramSimTest.h"
 
-#include "app/BarGraph.h"
+#include "live/BarGraph.h"
 #include "settings/DataLogPage.h"
 #include "settings/NumberEdit.h"
 #include "link/ui/CtSetupUnit.h"

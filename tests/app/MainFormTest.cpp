@@ -5,7 +5,7 @@
 #include "app/MainUnit.h"
 #include "scope/ScopeUnit.h"
 #include "app/SettingsUnit.h"
-#include "app/CopyDataServer.h"
+#include "scripting/CopyDataServer.h"
 #include "core/IniFile.h"
 #include "dialogs/AboutDialogUnit.h"
 #include "link/TolvexHIDTool.h"

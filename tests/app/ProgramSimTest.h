@@ -5,13 +5,13 @@
 // simulated tools.
 
 #include "app/AppWindows.h"
-#include "app/ChannelStrip.h"
+#include "live/ChannelStrip.h"
 #include "app/FirmwareUpdater.h"
-#include "app/LiveDisplay.h"
+#include "live/LiveDisplay.h"
 #include "app/MainSettingsHost.h"
 #include "app/MainUnit.h"
 #include "app/SettingsUnit.h"
-#include "app/StreamingController.h"
+#include "stream/StreamingController.h"
 #include "core/IniFile.h"
 #include "link/TolvexHIDTool.h"
 #include "link/hid/VirtualController.h"

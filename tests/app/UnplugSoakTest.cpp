@@ -5,7 +5,7 @@
 
 #include "app/AppWindows.h"
 #include "app/MainUnit.h"
-#include "app/StreamingController.h"
+#include "stream/StreamingController.h"
 #include "link/TolvexKVR562.h"
 #include "link/ui/MinVer.h"
 #include "widgets/ScriptedPrompts.h"

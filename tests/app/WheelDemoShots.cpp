@@ -7,7 +7,7 @@
 #include "app/MainUnit.h"
 #include "app/Program.h"
 #include "ShotsProgram.h"
-#include "app/WheelView.h"
+#include "wheel/WheelView.h"
 #include "calibration/CalibrationStorage.h"
 #include "sim/SimTool.h"
 #include "sim/SimulatorSetup.h"

@@ -3,7 +3,7 @@
 // "Simulate Windows Scroll" ticked sends wheel events that reach another window.
 
 #include "app/ProgramSimTest.h"
-#include "app/WheelView.h"
+#include "wheel/WheelView.h"
 #include "calibration/CalibrationStorage.h"
 #include "sim/SimTool.h"
 #include "widgets/WaitFor.h"

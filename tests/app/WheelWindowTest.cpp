@@ -4,7 +4,7 @@
 // "Simulate Windows Scroll" where no X display is to be had.
 
 #include "app/ProgramSimTest.h"
-#include "app/WheelView.h"
+#include "wheel/WheelView.h"
 #include "calibration/CalibrationStorage.h"
 #include "sim/SimTool.h"
 

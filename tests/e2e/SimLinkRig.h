@@ -5,7 +5,7 @@
 // packets are kept together with the chip's registers at the moment the tool read them
 // (matched by the rolling counter).
 
-#include "app/StreamingController.h"
+#include "stream/StreamingController.h"
 #include "link/TolvexDevList.h"
 #include "link/TolvexHIDTool.h"
 #include "link/TolvexKVR562.h"

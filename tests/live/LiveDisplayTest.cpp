@@ -1,8 +1,8 @@
-#include "app/BarGraph.h"
-#include "app/ChannelStrip.h"
-#include "app/ColouredBars.h"
-#include "app/FlagsEventsGroup.h"
-#include "app/LiveDisplay.h"
+#include "live/BarGraph.h"
+#include "live/ChannelStrip.h"
+#include "live/ColouredBars.h"
+#include "live/FlagsEventsGroup.h"
+#include "live/LiveDisplay.h"
 #include "platform/Clock.h"
 
 #include "live/FakeScope.h"

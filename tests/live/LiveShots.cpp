@@ -1,10 +1,10 @@
 // Grabs the live display with plausible values, and each named picture, as PNGs for a
 // visual check (not a test).
 // Usage: kvr731-live-shots <output folder>
-#include "app/BarGraph.h"
-#include "app/FlagsEventsGroup.h"
-#include "app/LiveDisplay.h"
-#include "app/NamedPictures.h"
+#include "live/BarGraph.h"
+#include "live/FlagsEventsGroup.h"
+#include "live/LiveDisplay.h"
+#include "live/NamedPictures.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/ChannelPictures.h"
-#include "app/NamedPictures.h"
+#include "live/ChannelPictures.h"
+#include "live/NamedPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/CopyDataServer.h"
+#include "scripting/CopyDataServer.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -39,7 +39,7 @@ for script in run.sh test.sh .ci/run scripts/*.sh; do
 done
 
 # The programs the README says where to find.
-for program in src/sim/kvr731-toolsim src/app/kvr731-ctl "dfuwriter/Tolvex DfuWriter" dfuwriter/minver.ini; do
+for program in src/sim/kvr731-toolsim src/scripting/kvr731-ctl "dfuwriter/Tolvex DfuWriter" dfuwriter/minver.ini; do
   [ -e "$build/$program" ] || { echo "README names $program, but the build has no $build/$program" >&2; failures=$((failures + 1)); }
 done
 

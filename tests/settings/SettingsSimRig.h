@@ -5,7 +5,7 @@
 // tool carries out and can make the tool fail the write to one start register.
 
 #include "app/MainSettingsHost.h"
-#include "app/StreamingController.h"
+#include "stream/StreamingController.h"
 #include "link/TolvexDevList.h"
 #include "link/TolvexHIDTool.h"
 #include "link/TolvexKVR562.h"

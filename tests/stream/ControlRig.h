@@ -4,7 +4,7 @@
 // records every command it gets, and fails the commands a test asks it to fail. The
 // window side is a recorder of every hook call. Waits run on the rig's fake clock.
 
-#include "app/StreamingController.h"
+#include "stream/StreamingController.h"
 #include "link/HIDToolsErrorCodes.h"
 #include "link/HidToolRig.h"
 #include "link/TolvexKVR562.h"

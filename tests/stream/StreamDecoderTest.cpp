@@ -1,4 +1,4 @@
-#include "app/StreamDecoder.h"
+#include "stream/StreamDecoder.h"
 
 #include <gtest/gtest.h>
 

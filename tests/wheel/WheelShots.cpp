@@ -2,10 +2,10 @@
 // a test). Run it on a display with OpenGL (xvfb-run) to see the 3D wheel; elsewhere it
 // shows the flat picture.
 // Usage: kvr731-wheel-shots <output folder>
-#include "app/ChannelPictures.h"
-#include "app/NamedPictures.h"
-#include "app/WheelModes.h"
-#include "app/WheelView.h"
+#include "live/ChannelPictures.h"
+#include "live/NamedPictures.h"
+#include "wheel/WheelModes.h"
+#include "wheel/WheelView.h"
 #include "platform/Clock.h"
 
 #include <QApplication>
