@@ -1,25 +1,25 @@
 #pragma once
 // The wheel calibration bound to the program's windows: the main window's "Calibration"
-// and "Save Calibration" buttons with the banner, progress bar and status label, the
-// wheel demo window's controls and start timer, the Settings window's calibration table
-// and Hall ATI fields, and the chip through the main window's tool and its stop/restart
-// bracket. It owns the calibration and its actions; the windows only show.
+// and "Save Calibration" buttons, the wheel demo window's buttons and start timer, the
+// Settings window's table buttons, and the packet handler's and streaming controller's
+// hooks. It owns the calibration and its actions; the actions show their outcomes in
+// TCalibrationWindows, which never calls them back.
 
+#include "app/CalibrationWindows.h"
 #include "calibration/CalibrationActions.h"
-#include "calibration/CalibrationView.h"
 #include "calibration/WheelCalibration.h"
-#include "link/LinkTypes.h"
 
 class TMainForm;
 class TSettingsForm;
 class TWheelForm;
 
-class TCalibrationBinding : public ICalibrationView {
+class TCalibrationBinding {
 public:
     explicit TCalibrationBinding(TMainForm &Main);
 
     TWheelCalibration Calibration;
-    TCalibrationActions Actions{Calibration, *this};
+    TCalibrationWindows Windows;
+    TCalibrationActions Actions{Calibration, Windows};
 
     // Connects the main window's buttons, the packet handler's hooks and the streaming
     // controller's; the wheel demo and Settings windows follow with BindWindows once
@@ -27,51 +27,6 @@ public:
     void BindMain();
     void BindWindows(TWheelForm &Wheel, TSettingsForm *Settings);
 
-    // ---- ICalibrationView ----
-    void AddMessage(const QString &Text, bool IsError) override;
-    void SetDisplayTimer(bool Running) override;
-    void SetCalibrationButtons(bool Enabled) override;
-    void SetSaveCalibration(bool Enabled) override;
-    void SetBannerCaption(const QString &Caption) override;
-    void SetBannerVisible(bool Visible) override;
-    void SetProgress(int Value, bool Visible) override;
-    void StepProgress() override;
-    void SetStatusLabel(const QString &Text, const QColor &Colour, bool Show) override;
-    void SetDemoStatus(const QString &Text, const QColor &Colour) override;
-    void SetDemoProgress(int Value, bool Visible) override;
-    void SetDemoCalibrationButton(bool Enabled) override;
-    QString PhaseDelayText() const override;
-    void SetPhaseDelayText(const QString &Text) override;
-    void ErrorBox(const QString &Text) override;
-    void SetTableVisible(bool Visible) override;
-    void SetTableRowRed(int Row, bool Red) override;
-    void SetTableRow(int Row, int LeftTarget, int RightTarget) override;
-    int TableAtiBaseItem() const override;
-    void SetTableAtiBaseItem(int Item) override;
-    int MaxCounts() const override;
-    void SetMaxCounts(int Value) override;
-    bool MisalignedMagnet() const override;
-    QString IaLeftText() const override;
-    QString IaRightText() const override;
-    void SetIaTexts(const QString &Left, const QString &Right) override;
-    void SetApplyTargetsEnabled(bool Enabled) override;
-    int HallAtiBaseItem(int Pair) const override;
-    int HallAtiTargetSpin(int Pair) const override;
-    void ApplyHallTargets(int LeftSpin, int RightSpin) override;
-    void ApplyHallAtiBase(int Item) override;
-    void UpdateAllSettings() override;
-    void RedoATI() override;
-    void WriteHallSinCos(float Sin, float Cos) override;
-    uint8_t ReadTrimRegister() override;
-    bool ReadRegisters(uint8_t Address, int Length, uint8_t *Into) override;
-
 private:
-    TSettingsForm *Settings() const;
-    // The tool result in ComRes, reported when it is not 0.
-    bool Guard(uint16_t Res);
-
     TMainForm &FMain;
-    TWheelForm *FWheel = nullptr;
-    // Buffer of the chip exchanges made here; kept so none allocates.
-    TTvxByteArray FData{};
 };

@@ -1,17 +1,17 @@
 #include "core/Tolvex.h"
 
 #include "Version.h"
-#include "platform/LocalData.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace Tolvex {
 
 namespace {
 // Kept in every program that links the core library, so that FileVersionText can read
-// the version of our helper programs the way the original read version resources.
+// the version of our helper programs as it reads a version resource on Windows.
 [[gnu::used]] const char kVersionMarker[] = "KVR731-FILEVERSION:" KVR731_VERSION_TEXT;
 constexpr char kMarkerPrefix[] = "KVR731-FILEVERSION:";
 
@@ -69,7 +69,10 @@ QString FileVersionText(const QString &filePath)
     return IsVersionText(text) ? text : QString();
 }
 
-QString LocalAppDataPath() { return Platform::LocalDataFolder(); }
+QString LocalAppDataPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
 
 QStringList SplitAtChar(const QString &text, QChar delimiter)
 {

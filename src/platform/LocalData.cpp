@@ -1,14 +1,12 @@
 #include "platform/LocalData.h"
 
+#include "core/Tolvex.h"
+
 #include <QDir>
-#include <QStandardPaths>
 
 namespace Platform {
 
-QString LocalDataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-}
+QString LocalDataFolder() { return Tolvex::LocalAppDataPath(); }
 
 QString AppDataFolder()
 {
