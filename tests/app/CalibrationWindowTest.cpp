@@ -7,7 +7,7 @@
 
 #include "app/ProgramSimTest.h"
 #include "app/CalibrationBinding.h"
-#include "app/WheelUnit.h"
+#include "wheel/WheelUnit.h"
 #include "calibration/CalibrationStorage.h"
 #include "settings/ExportHFile.h"
 #include "settings/HallPage.h"
@@ -135,7 +135,8 @@ TEST_P(PhaseDelays, CalibrationOnTheMainWindowRecoversThePhaseAndWritesItToTheCh
     EXPECT_LT(worst, 1.5) << "calibrated";
 }
 
-INSTANTIATE_TEST_SUITE_P(Wheel, PhaseDelays, ::testing::Values(20.0, 30.0, 45.0));
+INSTANTIATE_TEST_SUITE_P(Wheel, PhaseDelays, ::testing::Values(20.0, 30.0, 45.0),
+                         [](const auto &info) { return "Degrees" + std::to_string(int(info.param)); });
 
 TEST_F(CalibrationWindowTest, SavedCalibrationIsPutBackInForceAfterARestart)
 {

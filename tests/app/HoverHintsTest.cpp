@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct HintCase {
+    const char *name;
     int item;
     THoverHintState state;
     const char *title;
@@ -23,12 +26,13 @@ TEST_P(HoverHintsTest, FollowsTheStreamingStateAndTheMenuTick)
 INSTANTIATE_TEST_SUITE_P(
     Cases, HoverHintsTest,
     ::testing::Values(
-        HintCase{1, {true, false, "Pause"}, "Start Streaming (F1)", "Start streaming the connected KVR731"},
-        HintCase{1, {true, true, "Pause"}, "Stop Streaming (F1)", "Stop device streaming and power off"},
-        HintCase{2, {true, true, "Pause"}, "Pause Streaming (F2)", "Pause device data streaming (power remains on)"},
-        HintCase{2, {true, false, "Resume"}, "Resume Streaming (F2)", "Resume device data streaming"},
-        HintCase{12, {true, false, "Pause"}, "Export Memory Map", "Export the device memory map to a Tab seperated file"},
-        HintCase{3, {false, false, "Pause"}, "", ""}, // hints switched off: no tip
-        HintCase{13, {true, false, "Pause"}, "", ""}));
+        HintCase{"StartWhileStopped", 1, {true, false, "Pause"}, "Start Streaming (F1)", "Start streaming the connected KVR731"},
+        HintCase{"StopWhileStreaming", 1, {true, true, "Pause"}, "Stop Streaming (F1)", "Stop device streaming and power off"},
+        HintCase{"PauseWhileStreaming", 2, {true, true, "Pause"}, "Pause Streaming (F2)", "Pause device data streaming (power remains on)"},
+        HintCase{"ResumeWhilePaused", 2, {true, false, "Resume"}, "Resume Streaming (F2)", "Resume device data streaming"},
+        HintCase{"ExportMemoryMap", 12, {true, false, "Pause"}, "Export Memory Map", "Export the device memory map to a Tab seperated file"},
+        HintCase{"HintsSwitchedOff", 3, {false, false, "Pause"}, "", ""}, // hints switched off: no tip
+        HintCase{"ItemWithoutHint", 13, {true, false, "Pause"}, "", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -52,7 +52,8 @@ TEST_P(PhaseRecovery, TwoTurnsGiveThePhaseDelayAndItsBytes)
     EXPECT_FLOAT_EQ(cal.FChCalKVal[2], (cal.FChCalMax[2] - cal.FChCalMin[2]) / cal.FChCalMin[2] * 255);
 }
 
-INSTANTIATE_TEST_SUITE_P(Delays, PhaseRecovery, ::testing::Values(20.0, 30.0, 45.0));
+INSTANTIATE_TEST_SUITE_P(Delays, PhaseRecovery, ::testing::Values(20.0, 30.0, 45.0),
+                         [](const auto &info) { return "Degrees" + std::to_string(int(info.param)); });
 
 TEST(Capture, AWheelTooSlowToMoveChannel2By100FailsAfter1000Samples)
 {

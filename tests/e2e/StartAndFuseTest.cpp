@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace E2E {
 namespace {
@@ -164,7 +165,13 @@ TEST_P(FuseProgramming, NewAddressAfterAPowerCycle)
 
 INSTANTIATE_TEST_SUITE_P(Addresses, FuseProgramming,
                          ::testing::Values(AddressCase{0x46, 0x00, 1}, AddressCase{0x4C, 0x08, 2},
-                                           AddressCase{0x4F, 0x0B, 2}));
+                                           AddressCase{0x4F, 0x0B, 2}),
+                         [](const auto &info) {
+                             char name[32];
+                             std::snprintf(name, sizeof name, "Address%02XWeakBits%02X", info.param.address,
+                                           info.param.weakBits);
+                             return std::string(name);
+                         });
 
 } // namespace
 } // namespace E2E

@@ -91,7 +91,12 @@ TEST_P(CalibrationProperty, RecoversThePhaseDelay)
 
 INSTANTIATE_TEST_SUITE_P(Turns, CalibrationProperty,
                          ::testing::Values(Turn{30.0, 180.0, 0.0}, Turn{30.0, -150.0, 123.0}, Turn{12.0, 180.0, 250.0},
-                                           Turn{55.0, 200.0, 40.0}, Turn{65.0, 120.0, 300.0}));
+                                           Turn{55.0, 200.0, 40.0}, Turn{65.0, 120.0, 300.0}),
+                         [](const auto &info) {
+                             const Turn &t = info.param;
+                             return "Phase" + std::to_string(int(t.phaseDelay)) + (t.speed < 0 ? "Backwards" : "Forwards") +
+                                    std::to_string(int(std::abs(t.speed))) + "From" + std::to_string(int(t.startAngle));
+                         });
 
 TEST(CalibrationPropertyDefaults, TheUncalibratedWheelShowsAVisibleError)
 {
