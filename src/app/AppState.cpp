@@ -13,7 +13,7 @@ const QString DebugSection = QStringLiteral("Debug");
 
 QString AdrKey(int i) { return QStringLiteral("Adr%1").arg(i); }
 
-// The file is shared with the Windows program, which writes true as -1.
+// True is written as -1, as in the same file written on Windows.
 void WriteFlag(IniFile &ini, const QString &section, const QString &key, bool value)
 {
     ini.WriteString(section, key, value ? QStringLiteral("-1") : QStringLiteral("0"));

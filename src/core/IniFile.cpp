@@ -25,7 +25,7 @@ void IniFile::Reload()
         return;
     }
     const QByteArray data = file.readAll();
-    // Files from the Windows program are in its ANSI code page; keep their bytes as they
+    // Files written on Windows are in its ANSI code page; keep their bytes as they
     // are rather than turning them into replacement characters on the next write.
     // Stateless: a file that ends in the middle of a UTF-8 sequence ("é" in Latin-1 as
     // its last byte) is not UTF-8; a decoder left waiting for the rest would drop it.

@@ -1,6 +1,6 @@
 #pragma once
 // INI files with the behaviour of the Windows profile functions, because users exchange
-// settings files with the Windows program: names are case-insensitive, a write replaces
+// settings files with Windows machines: names are case-insensitive, a write replaces
 // the value in place and keeps every other line of the file, CR LF is written, CR LF and
 // LF are read. Every write reaches the disk through a temporary file and a rename, so a
 // failure never leaves a half-written file; the old file stays as it was.

@@ -7,7 +7,7 @@
 
 namespace {
 
-// Booleans as the Windows program writes them.
+// Booleans as a settings file written on Windows has them.
 QString BoolText(bool value)
 {
     return value ? QStringLiteral("-1") : QStringLiteral("0");

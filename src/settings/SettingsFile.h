@@ -1,7 +1,7 @@
 #pragma once
 // The settings file: every register block as hexadecimal text, the channel enables, the
-// streaming selection and two Setup-page settings, in an INI file that the Windows
-// program reads and writes too. Plain data and two functions; the windows fill and
+// streaming selection and two Setup-page settings, in an INI file that may also
+// have been written on Windows. Plain data and two functions; the windows fill and
 // apply the data.
 
 #include <QString>

@@ -217,7 +217,7 @@ TEST_F(IniFileTest, FailedWritesReachTheReporter)
     EXPECT_TRUE(bad.LastError().startsWith(QStringLiteral("Cannot write ") + bad.FileName() + QStringLiteral(": ")));
 }
 
-// A file in the Windows program's code page keeps its bytes through an update.
+// A file in a Windows code page keeps its bytes through an update.
 TEST_F(IniFileTest, NonUtf8BytesSurviveAnUpdate)
 {
     struct Case {

@@ -65,7 +65,7 @@ void TEasyShowSendForm::AddCommand(uint8_t AddrLeng, uint16_t Addr, uint8_t Leng
     // The headings live in the grid's header, so write n is row n - 1.
     FGrid->setRowCount(ListCount);
     const int row = ListCount - 1;
-    // Bytes past Data10 have no column; like the original grid, they are not shown.
+    // Bytes past Data10 have no column, so they are not shown.
     const auto set = [&](int column, const QString &text) {
         if (column < FGrid->columnCount())
             FGrid->setItem(row, column, new QTableWidgetItem(text));
