@@ -88,8 +88,10 @@ void TDataLogControl::LogDataButtonClick()
 bool TDataLogControl::SetupLogging()
 {
     if (FLog.Active()) {
-        FLog.Stop();
-        Message(QStringLiteral("Data log stopped"), false);
+        if (FLog.Stop())
+            Message(QStringLiteral("Data log stopped"), false);
+        else
+            WriteFailed();
         Stopped();
         return false;
     }
@@ -137,8 +139,13 @@ void TDataLogControl::LogPacket()
     if (FLog.WriteLine(v))
         return;
     // Disk full, file gone, stick pulled: the lines so far stay, logging ends here.
-    Message(QStringLiteral("Data log stopped: unable to write %1: %2").arg(FFileName, FLog.ErrorText()), true);
+    WriteFailed();
     Stopped();
+}
+
+void TDataLogControl::WriteFailed() const
+{
+    Message(QStringLiteral("Data log stopped: unable to write %1: %2").arg(FFileName, FLog.ErrorText()), true);
 }
 
 void TDataLogControl::FormClose()

@@ -47,6 +47,8 @@ public:
 private:
     TLogColumns ChosenColumns() const;
     void Stopped();
+    // The file is not whole: a line, or what was taken before, did not reach the disk.
+    void WriteFailed() const;
     void Message(const QString &Text, bool IsError) const;
 
     TDataLogPage &FPage;

@@ -85,7 +85,7 @@ bool TLogColumns::AnyChannel() const
 
 TDataLog::TDataLog() : TimeOfDay(&TDataLog::SystemTimeOfDay), TimeSeparator(LocaleTimeSeparator()) {}
 
-TDataLog::~TDataLog() { Stop(); }
+TDataLog::~TDataLog() { Stop(); }  // a log still running when the program ends: nobody to tell
 
 TTimeOfDay TDataLog::SystemTimeOfDay()
 {
@@ -164,11 +164,29 @@ bool TDataLog::Start(const QString &FileName, const TLogColumns &Columns, int Ev
     return true;
 }
 
-void TDataLog::Stop()
+bool TDataLog::Stop()
 {
-    if (FFd >= 0)
-        ::close(FFd);
+    if (FFd < 0)
+        return true;
+    if (const int error = CloseFile()) {
+        FErrorText = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+int TDataLog::CloseFile()
+{
+    int error = 0;
+    // A file that cannot be synced (a pipe, a terminal) has nothing waiting for a disk.
+    if (::fsync(FFd) != 0 && errno != EINVAL && errno != EROFS)
+        error = errno;
+    // The descriptor is gone after close() whatever it answers; EINTR leaves the data
+    // as fsync left it.
+    if (::close(FFd) != 0 && errno != EINTR && error == 0)
+        error = errno;
     FFd = -1;
+    return error;
 }
 
 bool TDataLog::PacketDue()
@@ -258,5 +276,6 @@ bool TDataLog::WriteLine(const TLogValues &Values)
 void TDataLog::Fail(int Error)
 {
     FErrorText = QString::fromLocal8Bit(std::strerror(Error));
-    Stop();
+    // The write error is what is reported; the file ends at its last whole line.
+    CloseFile();
 }

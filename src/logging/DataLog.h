@@ -66,8 +66,10 @@ public:
     // logging rate: 0 logs every packet, n > 0 every n-th. False with ErrorText() set
     // when the file cannot be created or the header not written; nothing stays open then.
     bool Start(const QString &FileName, const TLogColumns &Columns, int EveryX);
-    // Closes the file; the lines written so far stay.
-    void Stop();
+    // Closes the file, after handing it to the disk: a write that was taken but fails
+    // later (network and FUSE file systems, a full quota) shows up only then. True when
+    // the file is whole; false with ErrorText() set otherwise. The file is closed either way.
+    bool Stop();
     bool Active() const { return FFd >= 0; }
     const QString &FileName() const { return FFileName; }
 
@@ -99,6 +101,8 @@ public:
 private:
     int FormatLine(const TLogValues &Values);
     void Fail(int Error);
+    // Closes the file; 0, or the errno that says it may not be whole.
+    int CloseFile();
 
     int FFd = -1;
     off_t FLength = 0; // bytes of whole lines in the file

@@ -6,6 +6,8 @@
 #include "link/TolvexKVR562.h"
 #include "platform/Clock.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace {
@@ -136,12 +138,14 @@ bool TFuseProgramming::ReadFuseBanks(TFuseBanks &Result)
 {
     bool ok = true;
     for (uint8_t i = 0; i < FuseBankCount; ++i) {
-        ok &= BankWrite(i, {kFuseControl, i});
-        ok &= BankWrite(i, {kFuseControl, uint8_t(i + kNormalArm)});
-        ok &= BankWrite(i, {kFuseDataOut});
+        bool bank = BankWrite(i, {kFuseControl, i});
+        bank &= BankWrite(i, {kFuseControl, uint8_t(i + kNormalArm)});
+        bank &= BankWrite(i, {kFuseDataOut});
         // Not reported: the comparison with the margin read judges the bank.
-        ok &= ReadByte(Result[i]) == 0;
-        ok &= BankWrite(i, {kFuseControl, 0x00});
+        bank &= ReadByte(Result[i]) == 0;
+        bank &= BankWrite(i, {kFuseControl, 0x00});
+        FBankRead[i] = bank;
+        ok &= bank;
         Platform::Sleep(1);
     }
     return ok;
@@ -152,11 +156,14 @@ bool TFuseProgramming::WriteFuseBanks(uint8_t StartAddr, std::span<const uint8_t
     bool ok = true;
     for (size_t k = 0; k < Data.size() && StartAddr + k < FuseBankCount; ++k) {
         const uint8_t b = uint8_t(StartAddr + k);
-        ok &= BankWrite(b, {kFuseDataIn, Data[k]});
-        ok &= BankWrite(b, {kFuseControl, uint8_t(b + kProgramArm)});
-        ok &= BankWrite(b, {kFuseControl, uint8_t(b + kProgramFire)});
-        // The tool's programming pulse; the read-back tells whether it took.
-        FTool.FuseBurnConnect(13, 55, 3, 2);
+        bool armed = BankWrite(b, {kFuseDataIn, Data[k]});
+        armed &= BankWrite(b, {kFuseControl, uint8_t(b + kProgramArm)});
+        armed &= BankWrite(b, {kFuseControl, uint8_t(b + kProgramFire)});
+        // After a failed write the data-in register may hold any byte, and the pulse
+        // would burn that for good: this attempt goes without it.
+        if (armed)
+            FTool.FuseBurnConnect(13, 55, 3, 2); // the read-back tells whether it took
+        ok &= armed;
         ok &= BankWrite(b, {kFuseControl, 0x00});
     }
     return ok;
@@ -180,6 +187,18 @@ bool TFuseProgramming::WriteVerifyFuseBanks(uint8_t StartAddr, int LengthToRead,
 }
 
 // ---- The two buttons ---------------------------------------------------------------------
+
+QString TFuseProgramming::WrongBitsText(uint8_t Bank0, uint8_t Wanted)
+{
+    QStringList bits;
+    for (int bit = 0; bit < 8; ++bit)
+        if ((Bank0 & ~Wanted) & (1 << bit))
+            bits << QString::number(bit);
+    const QString which = bits.size() == 1 ? QStringLiteral("bit ") + bits.front()
+                                           : QStringLiteral("bits ") + bits.join(QStringLiteral(", "));
+    return QStringLiteral("Fuse bank 0 reads %1H, wanted %2H: %3 burnt that should not be; no further attempts made.")
+        .arg(Tolvex::IntToHex(Bank0, 2), Tolvex::IntToHex(Wanted, 2), which);
+}
 
 bool TFuseProgramming::SetUpToolForBurning()
 {
@@ -212,6 +231,7 @@ TFuseProgramming::TWriteResult TFuseProgramming::WriteAddress(uint8_t Address)
         Error(QStringLiteral("TM could not be entered"));
         result = TWriteResult::wrNoTestMode;
     } else {
+        std::optional<uint8_t> wrongBits;
         for (FAttempts = 1; FAttempts <= MaxWriteAttempts; ++FAttempts) {
             WriteFuseBanks(0, std::span<const uint8_t>(&d, 1));
             TFuseBanks normal{}, margin{};
@@ -221,13 +241,21 @@ TFuseProgramming::TWriteResult TFuseProgramming::WriteAddress(uint8_t Address)
                 result = TWriteResult::wrWritten;
                 break;
             }
+            // A bit burnt outside d never goes again, and every further pulse could
+            // only add more: the chip keeps what it has.
+            if (FBankRead[0] && (normal[0] & ~d) != 0) {
+                wrongBits = normal[0];
+                break;
+            }
         }
         if (result == TWriteResult::wrWritten) {
             Fire(FController.OnMessage, QStringLiteral("OTP Write Successful"), TMessageKind::aInfo);
             Guard(FDevice.SetupCT());
         } else {
-            FAttempts = MaxWriteAttempts;
+            FAttempts = std::min(FAttempts, MaxWriteAttempts);
             Error(QStringLiteral("OTP Write Error"));
+            if (wrongBits)
+                Error(WrongBitsText(*wrongBits, d));
         }
     }
     // The session was stopped with the chip off; leave it off rather than in test mode,

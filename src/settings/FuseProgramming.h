@@ -49,11 +49,13 @@ public:
         wrRefused,      // nothing burnt: no or an unreachable address, or the tool set-up failed
         wrNoTestMode,   // nothing burnt: the chip did not report test mode
         wrWritten,      // verified
-        wrNotVerified,  // four attempts burnt, none verified
+        wrNotVerified,  // attempts made, none verified
     };
     // "Write Address" after the user confirmed: stops the session (the start button's
     // Stop when it reads "Stop"), sets the tool up for burning, enters test mode and
-    // makes up to four verified attempts at bank 0. The chip is left switched off.
+    // makes up to four verified attempts at bank 0. An attempt whose set-up writes
+    // failed fires no pulse; once bank 0 reads bits outside the new address no further
+    // attempt is made. The chip is left switched off.
     TWriteResult WriteAddress(uint8_t Address);
     // Attempts the last WriteAddress made (0 when it burnt nothing).
     int Attempts() const { return FAttempts; }
@@ -71,6 +73,8 @@ private:
     // CommsRead of one byte into Value (0 after a failure).
     uint16_t ReadByte(uint8_t &Value);
     bool SetUpToolForBurning();
+    // The line that names the bits found in bank 0 beyond the wanted ones.
+    static QString WrongBitsText(uint8_t Bank0, uint8_t Wanted);
     // The address the tool talks to, as the chip latched it.
     std::optional<uint8_t> CurrentAddress() const;
 
@@ -78,6 +82,8 @@ private:
     TTolvexHidTool &FTool;
     TKVR562Device &FDevice;
     int FAttempts = 0;
+    // Which banks the last ReadFuseBanks read with every transfer going through.
+    std::array<bool, FuseBankCount> FBankRead{};
     // Transfer buffer; kept so no exchange allocates one.
     TTvxByteArray FData{};
 };

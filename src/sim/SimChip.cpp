@@ -358,7 +358,10 @@ void SimChip::WriteTestRegister(uint8_t reg, uint8_t value)
 // register. Burnt bits stay burnt.
 void SimChip::FuseBurnPulse()
 {
-    if (!FPowered || !FTestMode || FBurnStage != 2)
+    if (!FPowered)
+        return;
+    ++FBurnPulses;
+    if (!FTestMode || FBurnStage != 2)
         return;
     const int bank = FFuseControl & 0x03;
     const uint8_t fresh = FFuseDataIn & ~FFuse[bank];

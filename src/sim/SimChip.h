@@ -92,6 +92,10 @@ public:
     // The tool's fuse-burn pulse: programs the data-in byte into the bank the fuse
     // control register has armed (test mode only).
     void FuseBurnPulse();
+    // Burn pulses that reached the chip while it was powered, armed or not; every one
+    // of them could have burnt whatever the data-in register held.
+    int FuseBurnPulses() const { return FBurnPulses; }
+    uint8_t FuseDataIn() const { return FFuseDataIn; }
 
 private:
     // One conversion: counts, LTAs, proximity/touch, wheel, events, power mode, flags.
@@ -131,6 +135,7 @@ private:
     uint8_t FFuseLatch = 0;
     uint8_t FFuseDataIn = 0;
     int FBurnStage = 0;
+    int FBurnPulses = 0;
 
     int FAtiDurationMs = 150;
     int FAtiRemainingMs = 0;

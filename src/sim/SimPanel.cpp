@@ -209,6 +209,11 @@ QWidget *SimPanel::BuildFaultGroup()
         [this] { FTool.FailNextCommand(uint16_t(FErrorCodeSpin->value())); });
     grid->addWidget(FErrorCodeSpin, 2, 1);
 
+    // The write of the byte to burn fails and leaves FF in the chip's data-in register,
+    // as a transfer broken on the bus can: a burn pulse now would burn all eight bits.
+    add(QStringLiteral("GarbleFuseButton"), QStringLiteral("Garble the fuse data write"), 4, 0,
+        [this] { FTool.FailNextWrite({FuseDataInRegister}, FuseWriteError, uint8_t{0xFF}); });
+
     // Lasting, unlike the others: every address write then fails its verification.
     auto *margin = new QCheckBox(QStringLiteral("Fuse bank 1 fails margin reads"));
     margin->setObjectName(QStringLiteral("MarginFaultCheck"));
@@ -297,7 +302,10 @@ void SimPanel::Refresh()
                     .arg(QStringLiteral("%1").arg(chip.I2CAddress(), 2, 16, QLatin1Char('0')).toUpper())
                     .arg(chip.ReadRegister(0x01))
                     .arg(QLatin1String(modes[chip.PowerMode()]), chip.AtiBusy() ? QStringLiteral(", ATI busy") : QString());
-    FChipLabel->setText(state + QStringLiteral(", trim %1").arg(chip.TrimValue()));
+    FChipLabel->setText(state + QStringLiteral(", trim %1, fuse bank 0 %2H, burn pulses %3")
+                                    .arg(chip.TrimValue())
+                                    .arg(QStringLiteral("%1").arg(chip.FuseBank(0), 2, 16, QLatin1Char('0')).toUpper())
+                                    .arg(chip.FuseBurnPulses()));
     if (chip.IsPowered() && !chip.InTestMode())
         FWheelLabel->setText(QStringLiteral("%1°").arg(chip.ReadRegister(0x80) | (chip.ReadRegister(0x81) << 8)));
     else

@@ -23,6 +23,9 @@ public:
 
     // The bits the "Fuse bank 1 fails margin reads" fault flips.
     static constexpr uint8_t MarginFaultBits = 0x10;
+    // The "Garble the fuse data write" fault: the write to this register fails with this code.
+    static constexpr uint8_t FuseDataInRegister = 0x2B;
+    static constexpr uint16_t FuseWriteError = 0x0B03;
 
     // Show the tool's and the chip's present state in the controls.
     void Refresh();

@@ -317,13 +317,28 @@ uint16_t SimTool::CommsWrite(uint8_t code, const uint8_t *bytes, int size)
         return e;
     if (size < 1 || size > SimStream::ChunkBytes)
         return Code(code, 2);
+    std::optional<uint16_t> failure;
+    std::optional<uint8_t> garbled;
+    if (FFailWrite && size_t(size) >= FFailWrite->startsWith.size()
+        && std::equal(FFailWrite->startsWith.begin(), FFailWrite->startsWith.end(), bytes)) {
+        failure = FFailWrite->code;
+        garbled = FFailWrite->garbled;
+        FFailWrite.reset();
+        if (!garbled)
+            return *failure;
+    }
     int i = 0;
     if (!FWriteOpen)
         FChip.SetPointer(bytes[i++]);
     for (; i < size; ++i)
-        FChip.WriteNext(bytes[i]);
+        FChip.WriteNext(garbled && i == size - 1 ? *garbled : bytes[i]);
     FWriteOpen = FStopSuppressed;
-    return 0;
+    return failure.value_or(0);
+}
+
+void SimTool::FailNextWrite(std::vector<uint8_t> startsWith, uint16_t code, std::optional<uint8_t> garbled)
+{
+    FFailWrite = FailedWrite{std::move(startsWith), code, garbled};
 }
 
 uint16_t SimTool::StartStream(uint8_t count, const uint8_t *p)

@@ -93,6 +93,11 @@ public:
     void StallNextReply(int delayMs = -1);
     // The next command is answered with this error code and not carried out.
     void FailNextCommand(uint16_t code) { FFailNext = code; }
+    // The next register write whose bytes (start register first) begin with these is
+    // answered with this error code. Without a garbled byte it does not reach the chip;
+    // with one, the chip takes that byte in place of the last one sent, as a transfer
+    // broken on the bus can leave it.
+    void FailNextWrite(std::vector<uint8_t> startsWith, uint16_t code, std::optional<uint8_t> garbled = std::nullopt);
 
 private:
     struct Delayed {
@@ -163,6 +168,12 @@ private:
 
     // Faults.
     std::optional<uint16_t> FFailNext;
+    struct FailedWrite {
+        std::vector<uint8_t> startsWith;
+        uint16_t code;
+        std::optional<uint8_t> garbled;
+    };
+    std::optional<FailedWrite> FFailWrite;
     std::optional<int> FStallNext;
     std::deque<Delayed> FDelayed;
 

@@ -1,5 +1,6 @@
 #include "update/UpdateItem.h"
 
+#include "update/DownloadAddress.h"
 #include "update/LocalUpdates.h"
 #include "update/UpdaterClass.h"
 #include "widgets/IPrompts.h"
@@ -184,6 +185,11 @@ void TUpdateItemClass::StartDownload()
 {
     SetBackground(DownloadColor);
     SetProgress(0);
+    SetRowNote(QString());
+    // Checked here, before any request: the installer is run once it is on disk.
+    const QString refusal = DownloadAddress::Refusal(FLink);
+    if (!refusal.isEmpty())
+        return Refuse(refusal);
     WebThread = std::make_unique<TWebThread>(QUrl(FLink), TThreadCommand::tcDownload, FItemIndex, Record().Exstra2,
                                              FRegName, FUpdater.Settings());
     WebThread->OnProgress = [this](int Percent) {
@@ -197,6 +203,31 @@ void TUpdateItemClass::StartDownload()
     Announce();
     ItemButton->setText(CancelCaption);
     WebThread->start();
+}
+
+void TUpdateItemClass::Refuse(const QString &Why)
+{
+    SetProgress(0, TBarState::Error);
+    SetBackground(ErrorColor);
+    SetRowNote(Why);
+    ItemError = true;
+    if (FUpdater.Hooks.OnError)
+        FUpdater.Hooks.OnError(Why);
+    Announce();
+    Call(FUpdater.Hooks.OnProgress);
+}
+
+void TUpdateItemClass::SetRowNote(const QString &Text)
+{
+    // The progress bar says it in short, the row's hint in full.
+    ItemProgressBar->setFormat(Text.isEmpty() ? QStringLiteral("%p%") : QStringLiteral("Download refused"));
+    ItemProgressBar->setTextVisible(!Text.isEmpty());
+    ItemProgressBar->setAlignment(Qt::AlignCenter);
+    for (QWidget *w : std::initializer_list<QWidget *>{this, ItemLabel, ItemProgressBar}) {
+        w->setToolTip(Text);
+        w->setAccessibleDescription(Text);
+    }
+    ItemButton->setAccessibleDescription(Text.isEmpty() ? FDisplayName : FDisplayName + QStringLiteral(": ") + Text);
 }
 
 void TUpdateItemClass::DownloadFinished()

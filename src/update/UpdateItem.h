@@ -68,6 +68,10 @@ private:
     void SetBackground(QRgb Color);
     void SetProgress(int Value, TBarState State = TBarState::Normal);
     void StartDownload();
+    // The download is not started; the row and the message list say why.
+    void Refuse(const QString &Why);
+    // Why the row's last download was refused, shown on the row; empty clears it.
+    void SetRowNote(const QString &Text);
     void Install();
     void Announce();
 

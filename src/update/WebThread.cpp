@@ -1,6 +1,7 @@
 #include "update/WebThread.h"
 
 #include "platform/MachineRegistry.h"
+#include "update/DownloadAddress.h"
 #include "update/InstallerArchive.h"
 #include "update/LocalUpdates.h"
 #include "update/VersionList.h"
@@ -58,10 +59,23 @@ bool TWebThread::Fetch(const TSink &Sink)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(WebUrl);
-    // An https address may redirect to another https address, never to plain http.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // An https address may redirect to another https address, never to plain http. An
+    // installer follows a redirect only to an address it could have come from at first.
+    const bool download = FThreadCommand == TThreadCommand::tcDownload;
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         download ? QNetworkRequest::UserVerifiedRedirectPolicy
+                                  : QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(FSettings.TransferTimeoutMs);
     QNetworkReply *reply = manager.get(request);
+    if (download)
+        QObject::connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl &To) {
+            if (DownloadAddress::Allowed(To)) {
+                emit reply->redirectAllowed();
+                return;
+            }
+            ErrorText = DownloadAddress::Refusal(To.toString());
+            reply->abort();
+        });
     {
         QMutexLocker lock(&FReplyLock);
         FReply = reply;
@@ -144,6 +158,8 @@ void TWebThread::Download()
 {
     // CancelDownload starts false with the worker; a cancel pressed before this thread
     // ran must not be forgotten.
+    if (!DownloadAddress::Allowed(WebUrl))
+        return Fail(TDownloadOutcome::TransferFailed, DownloadAddress::Refusal(WebUrl.toString()));
     const TLocalUpdates local(FSettings.LocalDataPath);
     const QString folder = local.DownloadFolder(FRegName);
     if (folder.isEmpty() || !QDir().mkpath(folder))
@@ -205,6 +221,8 @@ void TWebThread::FinishDownload(const QString &PartFile)
     }
     const auto extracted = InstallerArchive::Extract(InstallerArchive::SevenZipProgram(), folder, archive, FAborted);
     QFile::remove(archive);
+    if (CancelDownload)
+        return Cancelled(folder);
     if (extracted == InstallerArchive::TExtractResult::NotStarted)
         return Fail(TDownloadOutcome::NoExtractor, QStringLiteral("7za could not be started"));
     if (extracted == InstallerArchive::TExtractResult::Failed)
@@ -222,6 +240,18 @@ void TWebThread::FinishDownload(const QString &PartFile)
         }
         MD5Check = true;
     }
+    // A cancel that came while the installer was checked still counts: the row already
+    // offers the download again.
+    if (CancelDownload)
+        return Cancelled(folder);
     Success = true;
     Outcome = TDownloadOutcome::Done;
+}
+
+void TWebThread::Cancelled(const QString &Folder)
+{
+    // Whatever 7za had unpacked when it was stopped is no installer.
+    InstallFile.clear();
+    InstallerArchive::ClearFolder(Folder);
+    Fail(TDownloadOutcome::Cancelled, QStringLiteral("cancelled"));
 }

@@ -82,6 +82,8 @@ private:
     void CheckList();
     void Download();
     void FinishDownload(const QString &PartFile);
+    // Ends a download the user cancelled after its transfer, leaving Folder empty.
+    void Cancelled(const QString &Folder);
     void Fail(TDownloadOutcome Why, const QString &Text);
     void ReportProgress(int Percent);
 

@@ -3,6 +3,7 @@
 // data-log page writes the file the packets make.
 
 #include "app/DataLogControl.h"
+#include "logging/FailingDisk.h"
 #include "app/ProgramSimTest.h"
 #include "scope/ScopeChart.h"
 #include "scope/ScopeUnit.h"
@@ -268,6 +269,31 @@ TEST_F(ScopeLogWindowTest, WriteFailureMidLogStopsLoggingAndKeepsTheLines)
     EXPECT_TRUE(Messages().contains(error)) << Messages().join('\n').toStdString();
     EXPECT_EQ(LogLines(), before);
     EXPECT_TRUE(Tool().IsStreaming()); // streaming goes on
+}
+
+// "Stop Log" on a disk that fails the file only at its end (a full quota): the user is
+// told as for a line that could not be written, never "Data log stopped".
+TEST_F(ScopeLogWindowTest, StopLogOnADiskThatDidNotTakeTheFile)
+{
+    Open();
+    Click(MainForm->StartButton);
+    ChooseCounts({0, 1});
+    StartLog();
+    Run(200);
+    ASSERT_GE(LogLines().size(), 3);
+    {
+        FailingDisk::Armed disk(LogPath(), EDQUOT, 0);
+        Click(Page().LogDataButton); // "Stop Log"
+        EXPECT_EQ(FailingDisk::Syncs(), 1);
+    }
+    EXPECT_FALSE(MainForm->DataLogging()->FDoLog());
+    EXPECT_EQ(Page().LogDataButton->text(), "Start Log");
+    EXPECT_TRUE(Page().LogCombo->isEnabled());
+    const QString error = QStringLiteral("Data log stopped: unable to write %1: %2")
+                              .arg(LogPath(), QString::fromLocal8Bit(std::strerror(EDQUOT)));
+    EXPECT_TRUE(Messages().contains(error)) << Messages().join('\n').toStdString();
+    EXPECT_FALSE(Messages().contains("Data log stopped"));
+    EXPECT_TRUE(Tool().IsStreaming());
 }
 
 // While the graph moves, the tool's packets wait for the live view's next frame; while a

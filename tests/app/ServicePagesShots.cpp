@@ -2,8 +2,10 @@
 // service pages: Start, both Shift keys for engineering mode, a memory-map and an
 // indirect read on the Engineering page, "Read Address" and "Write Address" 4C on the OTP
 // page (answering the warning with OK), then Start again at the new address. Saves the
-// windows as PNGs in the given folder (a visual check, not a test).
-// Usage: kvr731-service-shots <folder>
+// windows as PNGs in the given folder (a visual check, not a test). With "garble", the
+// simulator panel's "Garble the fuse data write" is pressed before "Write Address", and
+// the panel is saved too.
+// Usage: kvr731-service-shots <folder> [garble]
 
 #include "app/MainUnit.h"
 #include "app/Program.h"
@@ -12,6 +14,7 @@
 #include "app/KeyCommands.h"
 #include "settings/EngineeringPage.h"
 #include "settings/OtpPage.h"
+#include "sim/SimPanel.h"
 #include "sim/SimulatorSetup.h"
 
 #include <QApplication>
@@ -47,6 +50,7 @@ int main(int argc, char *argv[])
     PrepareShotsProgram();
     QApplication app(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[1]);
+    const bool garble = argc > 2 && QByteArray(argv[2]) == "garble";
     QDir().mkpath(folder);
 
     TProgram program;
@@ -79,9 +83,18 @@ int main(int argc, char *argv[])
                     box->button(QMessageBox::Ok)->click();
                 }
             });
+            if (garble) {
+                program.Simulator()->ShowPanel();
+                QTest::mouseClick(program.Simulator()->Panel()->findChild<QPushButton *>("GarbleFuseButton"),
+                                  Qt::LeftButton);
+            }
             QTest::mouseClick(otp.WriteAddressButton, Qt::LeftButton);
             SettingsForm->grab().save(folder + "/otp-after.png");
             main.grab().save(folder + "/main-after-write.png");
+            if (garble) {
+                program.Simulator()->Panel()->Refresh();
+                program.Simulator()->Panel()->grab().save(folder + "/simulator-after-write.png");
+            }
             main.StartButton->click();
             QTimer::singleShot(500, &main, [&] {
                 QTest::mouseClick(otp.ReadAddressButton, Qt::LeftButton);
@@ -89,6 +102,8 @@ int main(int argc, char *argv[])
                 main.grab().save(folder + "/main-restarted.png");
                 main.close();
                 SettingsForm->close();
+                if (garble)
+                    program.Simulator()->Panel()->close();
             });
         });
     });

@@ -1,6 +1,7 @@
 // The data log file: header, line format, rate, separators and write failures, on a fixed
 // clock so every byte of the file is known.
 
+#include "FailingDisk.h"
 #include "core/DecimalSeparator.h"
 #include "logging/DataLog.h"
 #include "platform/Clock.h"
@@ -221,4 +222,41 @@ TEST_F(DataLogTest, WriteFailureMidLogKeepsEveryWholeLine)
     EXPECT_EQ(log.ErrorText(), QString::fromLocal8Bit(std::strerror(EFBIG)));
     EXPECT_EQ(ReadAll(Path()), written);
     EXPECT_FALSE(log.WriteLine(v));
+}
+
+// "Stop Log" hands the file to the disk and says when the disk did not take all of it;
+// the file is closed either way.
+TEST_F(DataLogTest, StopSyncsAndReportsALateWriteError)
+{
+    struct Case {
+        const char *Name;
+        int SyncError;
+        int CloseError;
+        int Reported;  // 0: the file is whole
+    };
+    const Case cases[] = {
+        {"the disk took it", 0, 0, 0},
+        {"quota full at the sync", EDQUOT, 0, EDQUOT},
+        {"network file system fails the close", 0, EIO, EIO},
+        {"both: the first failure is the one told", ENOSPC, EIO, ENOSPC},
+    };
+    TLogColumns c;
+    c.Counts[0] = true;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.Name);
+        ASSERT_TRUE(log.Start(Path(k.Name), c, 0));
+        ASSERT_TRUE(log.WriteLine({}));
+        FailingDisk::Armed disk(Path(k.Name), k.SyncError, k.CloseError);
+        const bool whole = log.Stop();
+        EXPECT_EQ(FailingDisk::Syncs(), 1);
+        EXPECT_EQ(FailingDisk::Closes(), 1);
+        EXPECT_EQ(whole, k.Reported == 0);
+        EXPECT_FALSE(log.Active());
+        EXPECT_EQ(log.ErrorText(), k.Reported ? QString::fromLocal8Bit(std::strerror(k.Reported)) : QString());
+        EXPECT_TRUE(log.Stop()) << "nothing open any more";
+    }
+    // A file that cannot be synced has nothing waiting for a disk.
+    ASSERT_TRUE(log.Start(QStringLiteral("/dev/null"), c, 0));
+    ASSERT_TRUE(log.WriteLine({}));
+    EXPECT_TRUE(log.Stop()) << log.ErrorText().toStdString();
 }

@@ -175,6 +175,7 @@ TEST(OtpWriteAddress, MarginMismatchFailsAllFourAttemptsAndBurnsOnlyBankZero)
     EXPECT_FALSE(r.HasMessage({"OTP Write Successful", false}));
     EXPECT_EQ(r.Banks(), (std::array<uint8_t, 4>{0x08, 0, 0, SimChip::DefaultTrim}));
     EXPECT_EQ(r.CountCommands(0x0E), 4) << "four burn pulses, no fifth";
+    EXPECT_EQ(r.Chip().FuseBurnPulses(), 4);
     EXPECT_EQ(r.CountWrites({0x0A, 0x48}), 4) << "each armed bank 0";
     for (uint8_t other = 0x49; other <= 0x4B; ++other)
         EXPECT_EQ(r.CountWrites({0x0A, other}), 0);
@@ -190,6 +191,70 @@ TEST(OtpWriteAddress, WeakBitsVerifyAtTheSecondAttempt)
     r.Write();
     EXPECT_TRUE(r.HasMessage({"OTP Write Successful", false}));
     EXPECT_EQ(r.CountCommands(0x0E), 2);
+}
+
+// A write that fails before the pulse leaves the data-in register (or the arming) in
+// doubt: that attempt fires no pulse, still ends with [0A, 00], and the next attempt burns.
+TEST(OtpWriteAddress, NoPulseAfterAFailedWriteOfItsAttempt)
+{
+    struct Case {
+        const char *name;
+        Bytes failing;
+        std::optional<uint8_t> garbled;  // what the chip takes instead, if anything
+    };
+    const Case cases[] = {
+        {"data in, garbled on the bus to FF", {0x2B, 0x08}, uint8_t{0xFF}},
+        {"data in, lost", {0x2B, 0x08}, std::nullopt},
+        {"arm", {0x0A, 0x48}, std::nullopt},
+        {"fire", {0x0A, 0x68}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OtpRig r;
+        r.Tool().FailNextWrite(c.failing, r.FailCode, c.garbled);
+        r.Choose("4C");
+        r.Write();
+
+        EXPECT_EQ(r.Chip().FuseBurnPulses(), 1) << "only the second attempt's pulse";
+        EXPECT_EQ(r.Banks(), (std::array<uint8_t, 4>{0x08, 0, 0, SimChip::DefaultTrim}));
+        EXPECT_TRUE(r.HasMessage({"OTP Write Successful", false}));
+        EXPECT_EQ(r.Errors(), (std::vector<Line>{{"Device not ready (Timeout)", true}, {"Write Error in Bank0", true}}));
+        // The failed attempt: its remaining writes, no pulse, and the end of the operation.
+        const Bytes failed = {0x0B, uint8_t(c.failing.size())};
+        auto at = std::find_if(r.Commands.begin(), r.Commands.end(), [&](const Bytes &cmd) {
+            return Bytes(cmd.begin(), cmd.begin() + std::min<long>(2, long(cmd.size()))) == failed
+                   && Bytes(cmd.begin() + 2, cmd.end()) == c.failing;
+        });
+        ASSERT_NE(at, r.Commands.end());
+        const auto end = std::find(at, r.Commands.end(), Bytes{0x0B, 2, 0x0A, 0x00});
+        ASSERT_NE(end, r.Commands.end());
+        EXPECT_EQ(std::count_if(at, end, [](const Bytes &cmd) { return cmd[0] == 0x0E; }), 0);
+    }
+}
+
+// Bits burnt outside the new address cannot be cleared, and more pulses could only add
+// to them: the first normal read that shows them ends the write.
+TEST(OtpWriteAddress, BitsOutsideTheAddressStopTheAttempts)
+{
+    struct Case {
+        uint8_t factoryBank0;  // bits the address ignores, burnt before
+        const char *line;
+    };
+    const Case cases[] = {
+        {0x04, "Fuse bank 0 reads 0CH, wanted 08H: bit 2 burnt that should not be; no further attempts made."},
+        {0x30, "Fuse bank 0 reads 38H, wanted 08H: bits 4, 5 burnt that should not be; no further attempts made."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        OtpRig r(c.factoryBank0);
+        r.Choose("4C");
+        r.Write();
+        EXPECT_EQ(r.Chip().FuseBurnPulses(), 1);
+        EXPECT_EQ(r.Errors(), (std::vector<Line>{{"OTP Write Error", true}, {c.line, true}}));
+        EXPECT_FALSE(r.HasMessage({"OTP Write Successful", false}));
+        EXPECT_EQ(r.Page().WriteAddressButton->text(), "Write Address");
+        EXPECT_FALSE(r.Tool().IsPowerOn());
+    }
 }
 
 // Cases where nothing may be burnt and the chip keeps streaming.

@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace SettingsSim {
@@ -51,6 +52,7 @@ struct Line {
     bool Error;
     bool operator==(const Line &) const = default;
 };
+inline void PrintTo(const Line &l, std::ostream *os) { *os << (l.Error ? "error: " : "info: ") << l.Text.toStdString(); }
 
 struct SettingsSimRig {
     static constexpr uint8_t CommsWriteCode = 0x0B;

@@ -238,6 +238,32 @@ TEST_F(SimChipTest, FuseBurnNeedsPowerAndAnArmedBank)
     EXPECT_EQ(d.tool.Chip().FuseBank(0), 0) << "nothing armed, nothing burnt";
 }
 
+TEST_F(SimChipTest, BurnPulsesAreCounted)
+{
+    // Pulses on a powered chip count, armed or not; the refused ones never reached it.
+    EnterTestMode();
+    d.Command(0x0E, 4, {2, 55, 3, 2});
+    EXPECT_EQ(d.tool.Chip().FuseBurnPulses(), 0);
+    ASSERT_EQ(d.Command(0x0E, 4, {13, 55, 3, 2}).result, 0);
+    ProgramBank(1, 0x01);
+    EXPECT_EQ(d.tool.Chip().FuseBurnPulses(), 2);
+}
+
+// A write the tool reports as failed: lost before the chip, or garbled on the bus.
+TEST_F(SimChipTest, FailedWriteIsLostOrGarbled)
+{
+    EnterTestMode();
+    ASSERT_EQ(d.WriteRegs({0x2B, 0x03}), 0);
+    d.tool.FailNextWrite({0x2B}, 0x0B03);
+    EXPECT_EQ(d.WriteRegs({0x0A, 0x48}), 0) << "only a write that starts with the bytes fails";
+    EXPECT_EQ(d.WriteRegs({0x2B, 0x08}), 0x0B03);
+    EXPECT_EQ(d.tool.Chip().FuseDataIn(), 0x03);
+    EXPECT_EQ(d.WriteRegs({0x2B, 0x08}), 0) << "once";
+    d.tool.FailNextWrite({0x2B, 0x08}, 0x0B03, 0xF7);
+    EXPECT_EQ(d.WriteRegs({0x2B, 0x08}), 0x0B03);
+    EXPECT_EQ(d.tool.Chip().FuseDataIn(), 0xF7);
+}
+
 TEST_F(SimChipTest, IndirectRegistersHoldTheAddressBitsAndTheTrim)
 {
     EXPECT_EQ(Indirect(0x13) & 0x0F, 6);

@@ -69,6 +69,17 @@ TEST(SimPanel, ControlsDriveTheSimulator)
     margin->setChecked(false);
     EXPECT_EQ(tool.Chip().MarginReadFault(1), 0);
 
+    panel.findChild<QPushButton *>(QStringLiteral("GarbleFuseButton"))->click();
+    d.SetupI2C();
+    ASSERT_EQ(d.Command(0x04, 8, {0, 43, 0, 0, 0, 0, 0, 0}).result, 0); // test mode
+    EXPECT_EQ(d.WriteRegs({0x2B, 0x08}), SimPanel::FuseWriteError);
+    EXPECT_EQ(tool.Chip().FuseDataIn(), 0xFF);
+    ASSERT_EQ(d.Command(0x0E, 4, {13, 55, 3, 2}).result, 0);
+    panel.Refresh();
+    EXPECT_TRUE(panel.findChild<QLabel *>(QStringLiteral("ChipStatusLabel"))->text().endsWith("fuse bank 0 00H, burn pulses 1"))
+        << panel.findChild<QLabel *>(QStringLiteral("ChipStatusLabel"))->text().toStdString();
+    ASSERT_EQ(d.PowerOff(), 0);
+
     tool.Chip().Wheel().SetAngle(300.0);
     panel.Refresh();
     EXPECT_EQ(panel.findChild<QSpinBox *>(QStringLiteral("AngleSpin"))->value(), 300);

@@ -271,6 +271,57 @@ TEST_F(UpdateDialog, CancelReturnsToDownloadWithoutBox)
     EXPECT_TRUE(Messages.isEmpty());
 }
 
+TEST_F(UpdateDialog, CancelWhileUnpackingIsACancel)
+{
+    qputenv("KVR731_7ZA", SlowSevenZip().toUtf8());
+    TwoUpdates();
+    Server.Set("/k.zip", {200, "an archive"});
+    AutomaticCheck();
+    TUpdateItemClass *own = Row("Tolvex_KVR731");
+    own->ItemButton->click();
+    ASSERT_TRUE(WaitUnpacking());
+    own->ItemButton->click(); // "Cancel"
+    ASSERT_TRUE(WaitIdle(own));
+    EXPECT_EQ(own->ItemButton->text(), "Download");
+    EXPECT_TRUE(own->ItemButton->isEnabled());
+    EXPECT_FALSE(own->ItemError);
+    EXPECT_EQ(own->Background(), QColor(Qt::white));
+    EXPECT_TRUE(Prompts.Messages().isEmpty());
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+    EXPECT_NE(Taskbar->State, TTaskbarState::Error);
+    // The next manual check is a check.
+    const qsizetype asked = Server.Requests.count(ListPath());
+    ManualCheck();
+    EXPECT_EQ(Server.Requests.count(ListPath()), asked + 1);
+}
+
+// A download link in plain http to another host: the installer would come in clear and be
+// run, so the row refuses it before any request.
+TEST_F(UpdateDialog, PlainHttpDownloadIsRefused)
+{
+    const QString far = QStringLiteral("http://updates.tolvex.example/k.zip");
+    const QString refusal = QStringLiteral("Download refused: ") + far + QStringLiteral(" is not an https address");
+    UpdateFixture::Installed("Tolvex_KVR731", "V1.0.2.18");
+    Server.Set(ListPath(), {200, List({Record("Tolvex_KVR731", "Tolvex KVR731", "V1.0.3.0", far)})});
+    AutomaticCheck();
+    TUpdateItemClass *own = Row("Tolvex_KVR731");
+    ASSERT_NE(own, nullptr);
+    own->ItemButton->click();
+    EXPECT_FALSE(own->WebThread);
+    EXPECT_FALSE(own->FDownloading);
+    EXPECT_TRUE(own->ItemError);
+    EXPECT_EQ(own->Background(), QColor(0xFF, 0x7D, 0x7D));
+    EXPECT_EQ(own->ItemButton->text(), "Download");
+    EXPECT_TRUE(own->ItemButton->isEnabled());
+    EXPECT_EQ(own->ItemProgressBar->text(), "Download refused");
+    EXPECT_EQ(own->toolTip(), refusal);
+    EXPECT_EQ(Messages, QStringList{"error: " + refusal});
+    EXPECT_TRUE(Prompts.Messages().isEmpty());
+    EXPECT_EQ(Taskbar->State, TTaskbarState::Error);
+    EXPECT_EQ(Server.Requests, QList<QByteArray>{ListPath()});
+    EXPECT_FALSE(QFileInfo::exists(LocalDataPath + QStringLiteral("Updates")));
+}
+
 TEST_F(UpdateDialog, TwoDownloadsAverageOnTheLauncher)
 {
     TwoUpdates();

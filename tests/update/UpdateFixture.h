@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +112,25 @@ protected:
         };
         Worker.start();
         return QTest::qWaitFor([&] { return done; }, 120000);
+    }
+
+    // A stand-in for 7za that leaves a half-unpacked file in its working folder (the
+    // download folder), marks that it runs, and then takes its time: a minute, or until
+    // it is killed.
+    QString SlowSevenZip()
+    {
+        const QString script = Root.filePath(QStringLiteral("slow7za.sh"));
+        QFile f(script);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho half > kvr731.deb\ntouch \"" + UnpackingMark().toUtf8() + "\"\nexec sleep 60\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        return script;
+    }
+    QString UnpackingMark() const { return Root.filePath(QStringLiteral("unpacking")); }
+    bool WaitUnpacking() const
+    {
+        return QTest::qWaitFor([&] { return QFileInfo::exists(UnpackingMark()); }, 120000);
     }
 
 private:

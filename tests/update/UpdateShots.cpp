@@ -1,6 +1,6 @@
 // Grabs the update dialog with three rows in different states (downloading, downloaded
-// and ready to install, failed) as a PNG, to look at it as a user would. Everything runs
-// against a loopback server of its own. Usage: kvr731-update-shots <output folder>
+// and ready to install, refused for its plain http link) as a PNG, to look at it as a user
+// would. Everything runs against a loopback server of its own. Usage: kvr731-update-shots <output folder>
 
 #include "TestHttpServer.h"
 #include "core/IniFile.h"
@@ -40,7 +40,8 @@ int main(int argc, char **argv)
     server.Set("/images/stories/software/web_version_check_v3.txt",
                {200, "VSTART3~7~Tolvex_KVR731~Tolvex KVR731~V1.0.3.0~" + base
                          + "/kvr731.zip~Faster live view~~x~Tolvex_DfuWriter~Tolvex DfuWriter~V1.5.0.2~" + base
-                         + "/dfu.zip~~~x~Tolvex_Scope~Tolvex Scope Viewer~V2.1.0.0~" + base + "/scope.zip~~~xVEND"});
+                         + "/dfu.zip~~~x~Tolvex_Scope~Tolvex Scope Viewer~V2.1.0.0~"
+                         + "http://updates.tolvex.example/scope.zip~~~xVEND"});
     server.Set("/kvr731.zip", {200, QByteArray(400000, 'k'), false, true});
 
     ScriptedPrompts prompts;
@@ -55,7 +56,7 @@ int main(int argc, char **argv)
     if (rows.size() != 3)
         return 2;
     rows[0]->ItemButton->click(); // stalls half-way
-    rows[2]->ItemButton->click(); // not on the server: fails
+    rows[2]->ItemButton->click(); // plain http to another host: refused
     QTest::qWaitFor([&] { return rows[0]->ItemProgress >= 50 && !rows[2]->WebThread; }, 60000);
     QTest::qWait(200);
     const bool ok = dialog.grab().save(out.filePath(QStringLiteral("updates.png")));

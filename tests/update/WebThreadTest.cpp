@@ -2,6 +2,7 @@
 // installed and downloaded) and downloads with their unpacking and checks.
 
 #include "UpdateFixture.h"
+#include "update/DownloadAddress.h"
 #include "update/UpdaterClass.h"
 
 #include <QCryptographicHash>
@@ -273,6 +274,77 @@ TEST_F(Download, CancelMidWay)
     EXPECT_FALSE(worker->Success);
     EXPECT_TRUE(worker->InstallFile.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(Folder() + ".download"));
+}
+
+TEST_F(Download, CancelWhileUnpackingIsACancel)
+{
+    qputenv("KVR731_7ZA", SlowSevenZip().toUtf8());
+    Server.Set("/k.zip", {200, "an archive"});
+    auto worker = Start("/k.zip");
+    bool done = false;
+    worker->OnTerminate = [&] { done = true; };
+    worker->start();
+    ASSERT_TRUE(WaitUnpacking());
+    worker->CancelDownload = true;
+    worker->CancelWebCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 120000));
+    EXPECT_EQ(worker->Outcome, TDownloadOutcome::Cancelled) << worker->ErrorText.toStdString();
+    EXPECT_FALSE(worker->Success);
+    EXPECT_TRUE(worker->InstallFile.isEmpty());
+    // Neither the archive nor what 7za had unpacked of it stays.
+    EXPECT_TRUE(QDir(Folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(DownloadAddress, HttpsOrAnHttpLoopbackAddress)
+{
+    const struct {
+        const char *link;
+        bool allowed;
+    } cases[] = {
+        {"https://www.tolvex.com/files/k.zip", true},
+        {"HTTPS://www.tolvex.com/files/k.zip", true},
+        {"http://127.0.0.1:8080/k.zip", true},
+        {"http://127.0.0.2/k.zip", true},
+        {"http://[::1]:8080/k.zip", true},
+        {"http://www.tolvex.com/files/k.zip", false},
+        {"HTTP://www.tolvex.com/files/k.zip", false},
+        {"http://localhost/k.zip", false},           // a name, which could lead anywhere
+        {"http://127.0.0.1.example.com/k.zip", false},
+        {"http://192.168.1.10/k.zip", false},
+        {"ftp://127.0.0.1/k.zip", false},
+        {"file:///tmp/k.zip", false},
+        {"www.tolvex.com/files/k.zip", false},
+        {"", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.link);
+        EXPECT_EQ(DownloadAddress::Allowed(QUrl(QString::fromLatin1(c.link))), c.allowed);
+        const QString refusal = DownloadAddress::Refusal(QString::fromLatin1(c.link));
+        EXPECT_EQ(refusal, c.allowed ? QString()
+                                     : QStringLiteral("Download refused: %1 is not an https address").arg(c.link));
+    }
+}
+
+// A plain http address elsewhere is refused before any request, also where a loopback
+// address redirects to it.
+TEST_F(Download, PlainHttpIsRefusedBeforeAnyRequest)
+{
+    const QString far = QStringLiteral("http://updates.tolvex.example/k.zip");
+    const QString refusal = QStringLiteral("Download refused: ") + far + QStringLiteral(" is not an https address");
+    TWebThread direct(QUrl(far), TThreadCommand::tcDownload, 0, QString(), QStringLiteral("Tolvex_KVR731"), Settings());
+    ASSERT_TRUE(Run(direct));
+    EXPECT_FALSE(direct.Success);
+    EXPECT_EQ(direct.Outcome, TDownloadOutcome::TransferFailed);
+    EXPECT_EQ(direct.ErrorText, refusal);
+    EXPECT_TRUE(QDir(LocalDataPath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+    Server.Set("/moved.zip", {302, {}, false, false, far.toUtf8()});
+    auto redirected = Start("/moved.zip");
+    ASSERT_TRUE(Run(*redirected));
+    EXPECT_FALSE(redirected->Success);
+    EXPECT_EQ(redirected->Outcome, TDownloadOutcome::TransferFailed);
+    EXPECT_EQ(redirected->ErrorText, refusal);
+    EXPECT_EQ(Server.Requests, QList<QByteArray>{"/moved.zip"});
 }
 
 TEST_F(Download, MembersStayInTheDownloadFolder)
