@@ -7,10 +7,13 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <functional>
 
 class TDataLogPage;
 class TStreamDecoder;
+class QTimer;
 
 class TDataLogControl {
 public:
@@ -40,6 +43,11 @@ public:
     // The main window closes: a running log stops as the button would stop it.
     void FormClose();
 
+    // The page's figures of the running log; a timer calls it about once a second.
+    void RefreshLogStatus();
+    qint64 LinesWritten() const { return FLinesWritten; }
+    const QTimer &StatusTimer() const { return *FStatusTimer; }
+
     bool FDoLog() const { return FLog.Active(); }
     const QString &FLogFileName() const { return FFileName; }
     TDataLog &Log() { return FLog; }
@@ -55,4 +63,7 @@ private:
     TLogColumns FColumns;
     QString FFileName;
     QString FDialogFileName; // the save dialog's file name, kept between logs
+    QTimer *FStatusTimer;    // owned by the page
+    uint32_t FStartTicks = 0;
+    qint64 FLinesWritten = 0;
 };
