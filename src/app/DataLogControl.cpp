@@ -33,13 +33,15 @@ bool Any(const std::array<bool, N> &Flags)
 } // namespace
 
 TDataLogControl::TDataLogControl(TDataLogPage &Page, const TStreamDecoder &Decoder)
-    : FPage(Page), FDecoder(Decoder), FStatusTimer(new QTimer(&Page))
+    : FPage(Page), FDecoder(Decoder), FStatusTimer(std::make_unique<QTimer>())
 {
     QObject::connect(FPage.LogDataButton, &QPushButton::clicked, FPage.LogDataButton, [this] { LogDataButtonClick(); });
     // Once a second is enough to see a log grow; per packet would cost the stream.
     FStatusTimer->setInterval(1000);
-    QObject::connect(FStatusTimer, &QTimer::timeout, FStatusTimer, [this] { RefreshLogStatus(); });
+    QObject::connect(FStatusTimer.get(), &QTimer::timeout, FStatusTimer.get(), [this] { RefreshLogStatus(); });
 }
+
+TDataLogControl::~TDataLogControl() = default;
 
 void TDataLogControl::RefreshLogStatus()
 {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 #include <functional>
 
@@ -20,6 +21,7 @@ public:
     static constexpr const char *DefaultFileName = "KVR731_Log";
 
     TDataLogControl(TDataLogPage &Page, const TStreamDecoder &Decoder);
+    ~TDataLogControl();
 
     // What is streamed at the next start (the Settings window's streaming choices).
     struct TStreamed {
@@ -63,7 +65,7 @@ private:
     TLogColumns FColumns;
     QString FFileName;
     QString FDialogFileName; // the save dialog's file name, kept between logs
-    QTimer *FStatusTimer;    // owned by the page
+    std::unique_ptr<QTimer> FStatusTimer;
     uint32_t FStartTicks = 0;
     qint64 FLinesWritten = 0;
 };

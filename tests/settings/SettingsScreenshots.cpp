@@ -29,8 +29,9 @@ TEST_F(SettingsFormTest, ScreenshotOfEveryPage)
             QApplication::processEvents();
             Form->grab().save(QString("%1/page%2-%3.png").arg(folder).arg(page, 2, 10, QChar('0')).arg(mode));
         }
-        // The Hall page scrolls; a second picture shows all of it.
+        // The Hall and OTP pages scroll; a second picture shows all of each.
         Form->HallPage->grab().save(QString("%1/page03-%2-whole.png").arg(folder).arg(mode));
+        Form->OtpPage->grab().save(QString("%1/page13-%2-whole.png").arg(folder).arg(mode));
     };
     shoot("customer");
     Form->SetEngineeringMode(true);
