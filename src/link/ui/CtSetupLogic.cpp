@@ -19,9 +19,10 @@ TCtSetupLogic::TCtSetupLogic(TTolvexHidTool &tool, TRememberedSerials &serials)
     FView.Status = {UpToDateText, QString(), QColor(Green), QColor(LightGreen), false, false};
     // The updater runs on its own and outlives us, but we hear how it ended.
     OnStartProcess = [this](const QString &program, const QStringList &arguments) {
-        return UpdaterProcess.Start(program, arguments, QFileInfo(program).absolutePath());
+        FUpdaterProcess = std::make_unique<Platform::TWatchedProcess>();
+        FUpdaterProcess->OnExited = [this](int ExitCode, bool Crashed) { UpdaterExited(ExitCode, Crashed); };
+        return FUpdaterProcess->Start(program, arguments, QFileInfo(program).absolutePath());
     };
-    UpdaterProcess.OnExited = [this](int ExitCode, bool Crashed) { UpdaterExited(ExitCode, Crashed); };
 }
 
 void TCtSetupLogic::SetUpdater(const QString &updaterPath, bool installed, const TMinVer &minVer)

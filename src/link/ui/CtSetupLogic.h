@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class TTolvexHidTool;
 class TRememberedSerials;
@@ -162,9 +163,8 @@ public:
     // Let the user choose a ".dfu" file; empty when cancelled.
     std::function<QString()> OnOpenFirmwareFile;
     // Start a program without waiting for it; false when it could not start. By default
-    // the updater runs on its own as UpdaterProcess, whose exit goes to UpdaterExited.
+    // the updater runs on its own, watched: its exit goes to UpdaterExited.
     std::function<bool(const QString &Program, const QStringList &Arguments)> OnStartProcess;
-    Platform::TWatchedProcess UpdaterProcess;
 
 private:
     // The attached tools; empty without a device list.
@@ -194,4 +194,7 @@ private:
     // The tool being updated has been seen gone since the update started.
     bool FUpdatedToolGone = false;
     TCtSetupView FView;
+    // The updater of the latest update. One still open from an earlier update (its report
+    // window waits for the user) is no longer watched.
+    std::unique_ptr<Platform::TWatchedProcess> FUpdaterProcess;
 };

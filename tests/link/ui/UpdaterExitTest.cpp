@@ -162,6 +162,51 @@ TEST_F(UpdaterExit, SuccessStillEndsWhenTheToolComesBack)
     EXPECT_TRUE(Rig.Messages.empty());
 }
 
+// An updater whose report window is still open from an update that ended (the tool came
+// back) does not stand in the way of the next update, and its end is not the new one's.
+TEST(UpdaterProcesses, ANewUpdateStartsBesideAnOpenUpdaterFromTheLastOne)
+{
+    QTemporaryDir updater;
+    const QString program = updater.filePath(QStringLiteral("Tolvex DfuWriter"));
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "if [ -e open ]; then rm open; echo $$ > pid; exec sleep 30; fi\n"
+                     "exit 5\n");
+    }
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile(updater.filePath(QStringLiteral("open"))).open(QIODevice::WriteOnly);
+
+    CtSetupRig rig;
+    rig.RealProcesses = true;
+    rig.RealUpdaterPath = updater.path();
+    FakeHid::FakeDevice *tool = rig.Add(FakeToolDesc{});
+    rig.Start();
+    rig.Answers = {true};
+    rig.Logic->UpdateStableClick();
+    ASSERT_TRUE(rig.Logic->Updating());
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(updater.filePath(QStringLiteral("pid"))); }, 10000));
+    rig.Unplug(tool);
+    rig.Plug(FakeToolDesc{});
+    ASSERT_FALSE(rig.Logic->Updating()) << "completed when the tool came back";
+
+    rig.Messages.clear();
+    rig.Answers = {true};
+    rig.Logic->UpdateStableClick();
+    EXPECT_TRUE(rig.Logic->Updating()) << "the second updater started";
+    ASSERT_TRUE(WaitFor([&] { return !rig.Logic->Updating(); }, 10000));
+    ASSERT_EQ(rig.Messages.size(), 2u);
+    EXPECT_EQ(rig.Messages[1].first, L::FailedMessage + L::UpdaterFailureReason(5, false));
+
+    QFile pidFile(updater.filePath(QStringLiteral("pid")));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t first = pid_t(pidFile.readAll().trimmed().toInt());
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(::kill(first, SIGKILL), 0) << "the first updater was left running";
+    ::waitpid(first, nullptr, 0);
+}
+
 // ---- The updater stand-in, started and watched as the program does it ----------------------
 
 // The updater reports in its own window when there is a display; these runs take the
