@@ -1,13 +1,16 @@
 #include "app/DataLogControl.h"
 
 #include "stream/StreamDecoder.h"
+#include "platform/Clock.h"
 #include "settings/DataLogPage.h"
 #include "settings/NumberEdit.h"
 #include "widgets/IPrompts.h"
+#include "widgets/FileFolders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -29,9 +32,20 @@ bool Any(const std::array<bool, N> &Flags)
 
 } // namespace
 
-TDataLogControl::TDataLogControl(TDataLogPage &Page, const TStreamDecoder &Decoder) : FPage(Page), FDecoder(Decoder)
+TDataLogControl::TDataLogControl(TDataLogPage &Page, const TStreamDecoder &Decoder)
+    : FPage(Page), FDecoder(Decoder), FStatusTimer(std::make_unique<QTimer>())
 {
     QObject::connect(FPage.LogDataButton, &QPushButton::clicked, FPage.LogDataButton, [this] { LogDataButtonClick(); });
+    // Once a second is enough to see a log grow; per packet would cost the stream.
+    FStatusTimer->setInterval(1000);
+    QObject::connect(FStatusTimer.get(), &QTimer::timeout, FStatusTimer.get(), [this] { RefreshLogStatus(); });
+}
+
+TDataLogControl::~TDataLogControl() = default;
+
+void TDataLogControl::RefreshLogStatus()
+{
+    FPage.ShowLogStatus(FFileName, (Platform::TickCount() - FStartTicks) / 1000, FLinesWritten);
 }
 
 TLogColumns TDataLogControl::ChosenColumns() const
@@ -101,7 +115,7 @@ bool TDataLogControl::SetupLogging()
     options.DefaultExt = QStringLiteral("txt");
     options.FileName = FDialogFileName;
     options.OverwritePrompt = true;
-    const QString file = Prompts().SaveFile(options);
+    const QString file = FileFolders::SaveFile(TFileKind::DataLog, options);
     if (file.isEmpty())
         return false;
     FDialogFileName = file;
@@ -115,6 +129,10 @@ bool TDataLogControl::SetupLogging()
     }
     FPage.LogDataButton->setText(QStringLiteral("Stop Log"));
     Message(QStringLiteral("Data log started"), false);
+    FStartTicks = Platform::TickCount();
+    FLinesWritten = 0;
+    RefreshLogStatus();
+    FStatusTimer->start();
     return true;
 }
 
@@ -136,8 +154,10 @@ void TDataLogControl::LogPacket()
     v.WheelFiltered = d.WheelValFiltered;
     v.WheelInterval = d.WheelIntervalValue;
     v.RotationCorrection = d.RotationCorrectionFactor;
-    if (FLog.WriteLine(v))
+    if (FLog.WriteLine(v)) {
+        ++FLinesWritten;
         return;
+    }
     // Disk full, file gone, stick pulled: the lines so far stay, logging ends here.
     WriteFailed();
     Stopped();
@@ -156,6 +176,9 @@ void TDataLogControl::FormClose()
 
 void TDataLogControl::Stopped()
 {
+    // The figures stay as the log ended.
+    FStatusTimer->stop();
+    RefreshLogStatus();
     FPage.LogDataButton->setText(QStringLiteral("Start Log"));
     FPage.SetLocked(false);
 }

@@ -7,16 +7,21 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <memory>
+
 #include <functional>
 
 class TDataLogPage;
 class TStreamDecoder;
+class QTimer;
 
 class TDataLogControl {
 public:
     static constexpr const char *DefaultFileName = "KVR731_Log";
 
     TDataLogControl(TDataLogPage &Page, const TStreamDecoder &Decoder);
+    ~TDataLogControl();
 
     // What is streamed at the next start (the Settings window's streaming choices).
     struct TStreamed {
@@ -40,6 +45,11 @@ public:
     // The main window closes: a running log stops as the button would stop it.
     void FormClose();
 
+    // The page's figures of the running log; a timer calls it about once a second.
+    void RefreshLogStatus();
+    qint64 LinesWritten() const { return FLinesWritten; }
+    const QTimer &StatusTimer() const { return *FStatusTimer; }
+
     bool FDoLog() const { return FLog.Active(); }
     const QString &FLogFileName() const { return FFileName; }
     TDataLog &Log() { return FLog; }
@@ -57,4 +67,7 @@ private:
     TLogColumns FColumns;
     QString FFileName;
     QString FDialogFileName; // the save dialog's file name, kept between logs
+    std::unique_ptr<QTimer> FStatusTimer;
+    uint32_t FStartTicks = 0;
+    qint64 FLinesWritten = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Titles and descriptions of the main window's twelve hover hints, worked out just
-// before a hint shows, because two of them follow the streaming state.
+// before a hint shows, because three of them follow the caption or state of their control.
 
 #include <QString>
 
@@ -13,6 +13,7 @@ struct THoverHintState {
     bool ShowHints = true;     // menu "Show hover hints" ticked
     bool Streaming = false;    // FIsStreaming
     QString PauseCaption;      // the Pause button's caption ("Pause" or "Resume")
+    QString LogCaption;        // the data log button's caption ("Start Log" or "Stop Log")
 };
 
 class THoverHints {

@@ -29,7 +29,9 @@
 #include "platform/Monitors.h"
 #include "widgets/ApplicationHints.h"
 #include "widgets/ToolTipManager.h"
+#include "widgets/FileFolders.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -115,6 +117,7 @@ void TMainForm::FormCreate()
     AppPath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     FAppState = std::make_unique<AppState>(Platform::LocalDataFolder());
     IniFilePath = FAppState->IniFilePath();
+    FileFolders::SetIniFilePath(IniFilePath);
     LocateFirmwareUpdater();
     CreateStreaming();
 
@@ -434,8 +437,11 @@ void TMainForm::CreateHoverHints()
     // Texts are worked out as the tip shows: Start and Pause follow the streaming state.
     ToolTipManager1->OnBeforeShow = [this](QObject *, TToolTipItem *tip) {
         const int number = tip->Control() ? tip->Control()->property(HoverHintProperty).toInt() : 0;
-        const THoverHint hint =
-            THoverHints::Hint(number, {ShowHoverHints1->isChecked(), Streaming->FIsStreaming, PauseButton->text()});
+        // The data log button's hint follows its own caption.
+        const auto *button = qobject_cast<const QAbstractButton *>(tip->Control());
+        const THoverHint hint = THoverHints::Hint(
+            number, {ShowHoverHints1->isChecked(), Streaming->FIsStreaming, PauseButton->text(),
+                     number == 8 && button ? button->text() : QString()});
         tip->SetTitle(hint.Title);
         tip->SetDescription(hint.Description);
     };

@@ -156,6 +156,10 @@ void TCalibrationActions::EstimateIa()
         const QString both = NumberText(hundredths((ia.Left + ia.Right) / 2));
         FView.SetIaTexts(both, both);
     }
+    if (FView.MaxCounts() == 0) {
+        FView.AddMessage(QString::fromLatin1(MaxCountsNeededText), false);
+        return;
+    }
     CalculateTableButtonClick();
 }
 

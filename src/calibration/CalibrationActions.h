@@ -26,6 +26,8 @@ public:
     static constexpr const char *LoadFailedText = "Calibration data load failed";
     static constexpr const char *InvalidValueText = "Invalid value entered!";
     static constexpr const char *MaxCountsZeroText = "Max Counts is 0: table values not calculated!";
+    // After a calibration the table only waits for the user's Max Counts: nothing failed.
+    static constexpr const char *MaxCountsNeededText = "Enter Max Counts on the OTP Setup page to calculate the trim table";
 
     TCalibrationActions(TWheelCalibration &Calibration, ICalibrationView &View);
 

@@ -6,6 +6,7 @@
 #include "scope/ScopeChart.h"
 #include "scope/ScopeExport.h"
 #include "widgets/IPrompts.h"
+#include "widgets/FileFolders.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -123,10 +126,41 @@ void TScopeForm::CreateControls()
     ScopeGraph->OnZoomUndone = [this] { ResetScopeAxes(); };
     ScopeGraph->OnLeftRelease = [this](double BottomMin) { State.FZoomX = BottomMin; };
 
+    ScopeGraph->setMinimumSize(MinChartWidth, MinChartHeight);
+    // Made smaller than the panel needs (a window manager may insist), the panel scrolls
+    // instead of letting its controls overlap.
+    QWidget *panel = CreateSidePanel();
+    FPanelScroll = new QScrollArea(this);
+    FPanelScroll->setObjectName(QStringLiteral("SidePanelScroll"));
+    FPanelScroll->setFrameShape(QFrame::NoFrame);
+    FPanelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FPanelScroll->setWidgetResizable(true);
+    FPanelScroll->setWidget(panel);
+    FPanelScroll->setFixedWidth(panel->width() + FPanelScroll->verticalScrollBar()->sizeHint().width());
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(6);
     layout->addWidget(ScopeGraph, 1);
-    layout->addWidget(CreateSidePanel());
+    layout->addWidget(FPanelScroll);
+    FitMinimumSize();
+}
+
+void TScopeForm::FitMinimumSize()
+{
+    if (!FPanelScroll)
+        return;
+    // At its smallest the window still shows the whole panel beside a readable chart.
+    // Rows just shown or hidden count now, even before the window is first shown.
+    QWidget *panel = FPanelScroll->widget();
+    for (QGroupBox *group : panel->findChildren<QGroupBox *>()) {
+        group->layout()->invalidate();
+        group->updateGeometry();
+    }
+    panel->layout()->invalidate();
+    const QMargins m = layout()->contentsMargins();
+    const int panelHeight = panel->minimumSizeHint().height();
+    setMinimumSize(m.left() + MinChartWidth + layout()->spacing() + FPanelScroll->width() + m.right(),
+                   m.top() + std::max(MinChartHeight, panelHeight) + m.bottom());
 }
 
 QWidget *TScopeForm::CreateSidePanel()
@@ -277,6 +311,10 @@ QWidget *TScopeForm::CreateSidePanel()
     CoorLabel->setObjectName(QStringLiteral("CoorLabel"));
     CoorLabel->setAccessibleName(QStringLiteral("Coordinates"));
     CoorLabel->hide();
+    // The panel keeps the coordinates' room, so showing them moves nothing.
+    QSizePolicy keepRoom = CoorLabel->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    CoorLabel->setSizePolicy(keepRoom);
     column->addWidget(CoorLabel);
     column->addStretch(1);
     return panel;
@@ -287,6 +325,7 @@ void TScopeForm::SetV11(bool On)
     FV11 = On;
     for (QWidget *w : std::initializer_list<QWidget *>{Wheel2Check, WheelIntervalCheck, Wheel2Swatch, WheelIntervalSwatch})
         w->setVisible(On);
+    FitMinimumSize();
 }
 
 void TScopeForm::LoadImageScope(const QPixmap &Picture, int Index)
@@ -404,27 +443,44 @@ void TScopeForm::Rescale()
             return;
         left->setRange(lo - 100, hi + 100);
     }
-    YMaxEdit->setText(AxisText(left->range().upper));
-    YMinEdit->setText(AxisText(left->range().lower));
+    ShowYRange();
     ScopeGraph->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void TScopeForm::ResetScopeAxes()
+void TScopeForm::ResetXAxis()
 {
     QCPAxis *bottom = ScopeGraph->xAxis;
     if (State.FXRange >= bottom->range().upper)
         bottom->setRange(0, State.FXRange);
     else
         bottom->setRange(State.FXPos - State.FXRange, State.FXPos);
+}
+
+void TScopeForm::ShowYRange()
+{
+    YMaxEdit->setText(AxisText(ScopeGraph->yAxis->range().upper));
+    YMinEdit->setText(AxisText(ScopeGraph->yAxis->range().lower));
+}
+
+void TScopeForm::ResetScopeAxes()
+{
+    ResetXAxis();
     ScopeGraph->yAxis->setRange(0, 1500);
     ScopeGraph->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TScopeForm::ResetScopeViewClick()
 {
-    // Undoing the zoom puts the axes back to the sliding window in every case.
     ScopeGraph->UndoZoom();
-    ResetScopeAxes();
+    if (IsStreaming && IsStreaming()) {
+        // The user's Y range (set by hand, by a rescale or by the baseline view) stays;
+        // only the X window slides back to the samples coming in.
+        ResetXAxis();
+        ScopeGraph->replot(QCustomPlot::rpQueuedReplot);
+    } else {
+        ResetScopeAxes();
+    }
+    ShowYRange();
 }
 
 void TScopeForm::RestartScopeClick()
@@ -619,7 +675,7 @@ QString AskExportFile(const QString &Title, const QString &Filter, const QString
     options.Filter = Filter;
     options.DefaultExt = Extension;
     options.FileName = QStringLiteral("KVR731_Scope.") + Extension;
-    return Prompts().SaveFile(options);
+    return FileFolders::SaveFile(TFileKind::ScopeExport, options);
 }
 
 } // namespace

@@ -21,6 +21,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class TScopeChart;
 class TScopeSwatch;
@@ -42,6 +43,9 @@ public:
     static constexpr int SeriesCount = TScopeBuffers::SeriesCount;
     static constexpr int DesignWidth = 980;
     static constexpr int DesignHeight = 680;
+    // The least room the chart keeps when the window is made small.
+    static constexpr int MinChartWidth = 320;
+    static constexpr int MinChartHeight = 240;
 
     explicit TScopeForm(QWidget *parent = nullptr);
     ~TScopeForm() override;
@@ -144,11 +148,17 @@ protected:
 private:
     void CreateControls();
     QWidget *CreateSidePanel();
+    // The window's minimum: a readable chart beside the whole side panel.
+    void FitMinimumSize();
     void FormActivate();
     void ApplySettings(const TScopeSettings &Settings);
     void AllChecksClick(QCheckBox *All);
     // "Set Y Max" (Maximum) or "Set Y Min": a whole number that keeps minimum below maximum.
     void SetYLimit(bool Maximum);
+    // The bottom axis back to the sliding window of the latest samples.
+    void ResetXAxis();
+    // "Set Y Max" and "Set Y Min" show the Y axis as it is.
+    void ShowYRange();
     void ShowCoordinates(double X, double Y);
     void RefreshCoordinates();
     void Message(const QString &Text, bool IsError) const;
@@ -156,6 +166,7 @@ private:
     bool V11() const { return FV11; }
 
     bool FV11 = false;
+    QScrollArea *FPanelScroll = nullptr;
     int FRunLeft = 0;
     int FRunTop = 0;
     bool FRunLTApply = false;

@@ -97,11 +97,28 @@ TDataLogPage::TDataLogPage(QWidget *parent) : QWidget(parent)
     }
     sensorGrid->setColumnStretch(2, 1);
 
+    LogStatusGroup = Group(this, "LogStatusGroup", "Log");
+    LogFileLabel = ValueLabel(LogStatusGroup, "LogFileLabel", "Log file", QString());
+    // A long path must not widen the page: the label takes the room it is given.
+    LogFileLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    LogTimeLabel = ValueLabel(LogStatusGroup, "LogTimeLabel", "Time logged", QString());
+    LogLinesLabel = ValueLabel(LogStatusGroup, "LogLinesLabel", "Lines written", QString());
+    auto *statusGrid = new QGridLayout(LogStatusGroup);
+    statusGrid->addWidget(new QLabel("File:", LogStatusGroup), 0, 0);
+    statusGrid->addWidget(LogFileLabel, 0, 1);
+    statusGrid->addWidget(new QLabel("Time logged:", LogStatusGroup), 1, 0);
+    statusGrid->addWidget(LogTimeLabel, 1, 1);
+    statusGrid->addWidget(new QLabel("Lines written:", LogStatusGroup), 2, 0);
+    statusGrid->addWidget(LogLinesLabel, 2, 1);
+    statusGrid->setColumnStretch(1, 1);
+    LogStatusGroup->hide();
+
     auto *layout = new QGridLayout(this);
     layout->addWidget(logging, 0, 0);
     layout->addWidget(sensors, 0, 1);
     layout->addWidget(channels, 1, 0, 1, 2);
-    layout->setRowStretch(2, 1);
+    layout->addWidget(LogStatusGroup, 2, 0, 1, 2);
+    layout->setRowStretch(3, 1);
     // No chip yet: the version 1.1 columns stay hidden but keep their ticks.
     for (QWidget *w : {static_cast<QWidget *>(LogFilWheelCheck), static_cast<QWidget *>(LogWheelIntervalCheck),
                        static_cast<QWidget *>(LogFilWheelLabel), static_cast<QWidget *>(LogWheelIntervalLabel)})
@@ -144,4 +161,23 @@ void TDataLogPage::SetLocked(bool locked)
     } else {
         LogComboChange();
     }
+}
+
+QString TDataLogPage::DurationText(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void TDataLogPage::ShowLogStatus(const QString &file, qint64 seconds, qint64 lines)
+{
+    // A long path keeps its file name in view; the whole path is the hint.
+    constexpr int kRoom = 400;
+    LogFileLabel->setText(LogFileLabel->fontMetrics().elidedText(file, Qt::ElideMiddle, kRoom));
+    LogFileLabel->setToolTip(file);
+    LogTimeLabel->setText(DurationText(seconds));
+    LogLinesLabel->setText(QString::number(lines));
+    LogStatusGroup->show();
 }

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class TNumberEdit;
@@ -24,6 +25,11 @@ public:
     // While a log runs its choices are fixed: the rate, the eighteen boxes and the
     // column labels are off; unlocking brings them back.
     void SetLocked(bool locked);
+    // The running log: its file, the time it has run and the lines written so far. The
+    // group shows from the first log on and keeps the last log's figures after it stops.
+    void ShowLogStatus(const QString &file, qint64 seconds, qint64 lines);
+    // 3725 seconds read "1:02:05".
+    static QString DurationText(qint64 seconds);
 
     QComboBox *LogCombo;
     TNumberEdit *SampleRateSpin;
@@ -40,5 +46,9 @@ public:
     QLabel *LogFilWheelLabel;
     QLabel *LogWheelIntervalLabel;
     QLabel *SampleRateLabel;              // "X Samples :"
+    QGroupBox *LogStatusGroup;            // "Log"
+    QLabel *LogFileLabel;
+    QLabel *LogTimeLabel;
+    QLabel *LogLinesLabel;
     std::array<QLabel *, 6> LogChLabels;  // LogCh0Label .. LogCh5Label
 };

@@ -6,6 +6,7 @@
 #include "settings/SettingsHost.h"
 #include "widgets/IPrompts.h"
 #include "widgets/TvxRadioGroup.h"
+#include "widgets/FileFolders.h"
 
 
 TExportHFile::TExportHFile(TSettingsForm &Form, ISettingsHost &Host) : FForm(Form), FHost(Host)
@@ -45,7 +46,7 @@ void TExportHFile::ExportHClick()
     options.DefaultExt = QStringLiteral("h");
     options.FileName = QStringLiteral("KVR731_Init");
     options.OverwritePrompt = true;
-    const QString path = Prompts().SaveFile(options);
+    const QString path = FileFolders::SaveFile(TFileKind::HeaderExport, options);
     if (path.isEmpty())
         return;
     const THeaderExportInputs in = Inputs();

@@ -59,7 +59,7 @@ void TOtpAddressBinding::WriteAddressButtonClick()
     if (Prompts().Ask(TPromptKind::Warning,
                       QStringLiteral("Changing the I2C address in OTP Setup is permanent. Are you sure you want to "
                                      "proceed?"),
-                      TPromptButtons::OkCancel)
+                      TPromptButtons::OkCancel, TPromptDefault::Refuse)
         != TPromptAnswer::Ok)
         return;
     ShowCaption(FPage.WriteAddressButton, QStringLiteral("Writing..."));

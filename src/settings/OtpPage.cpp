@@ -89,19 +89,20 @@ QGroupBox *TOtpPage::BuildCalTableGroup()
     top->addWidget(CalculateTableButton, 3, 0, 1, 2);
     top->addWidget(ApplyTargetsButton, 3, 2, 1, 3);
 
-    // Fifteen rows of trim value and targets, laid out as three columns of five.
+    // Fifteen rows of trim value and targets in one column block: narrow enough for the
+    // window, and the chip's row is found by reading down.
     auto *table = new QGridLayout;
-    for (int block = 0; block < 3; ++block) {
-        table->addWidget(new QLabel("Trim Value:", CalTableGroup), 0, block * 3);
-        table->addWidget(new QLabel("CH2/3 Target:", CalTableGroup), 0, block * 3 + 1);
-        table->addWidget(new QLabel("CH4/5 Target:", CalTableGroup), 0, block * 3 + 2);
-    }
+    table->addWidget(new QLabel("Trim Value:", CalTableGroup), 0, 0);
+    table->addWidget(new QLabel("CH2/3 Target:", CalTableGroup), 0, 1);
+    table->addWidget(new QLabel("CH4/5 Target:", CalTableGroup), 0, 2);
+    table->setColumnStretch(3, 1);
+    table->setVerticalSpacing(2);
     for (int i = 0; i < TrimCount; ++i) {
         const QString n = QString::number(i + 1);
         TrimLabels[size_t(i)] = ValueLabel(CalTableGroup, "Trim" + n + "Label", "Trim value " + n, n);
         LeftLabels[size_t(i)] = ValueLabel(CalTableGroup, "Left" + n + "Label", "CH2/3 Target for trim " + n, "-");
         RightLabels[size_t(i)] = ValueLabel(CalTableGroup, "Right" + n + "Label", "CH4/5 Target for trim " + n, "-");
-        const int row = 1 + i % 5, column = (i / 5) * 3;
+        const int row = 1 + i, column = 0;
         table->addWidget(TrimLabels[size_t(i)], row, column);
         table->addWidget(LeftLabels[size_t(i)], row, column + 1);
         table->addWidget(RightLabels[size_t(i)], row, column + 2);

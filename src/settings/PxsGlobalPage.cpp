@@ -58,6 +58,9 @@ TPxsGlobalPage::TPxsGlobalPage(QWidget *parent) : QWidget(parent)
     grid->addWidget(other, 3, 1, 2, 1);
     grid->setRowStretch(4, 1);
     grid->setVerticalSpacing(4);
+    // Two columns of long captions: narrow margins keep the page within the window.
+    grid->setHorizontalSpacing(4);
+    grid->setContentsMargins(4, 9, 4, 9);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
 

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QVBoxLayout>
 
 TSarUIPage::TSarUIPage(QWidget *parent) : QWidget(parent)
@@ -29,6 +30,8 @@ TSarUIPage::TSarUIPage(QWidget *parent) : QWidget(parent)
         Rows[size_t(i)] = std::make_unique<TPairedRow>(grid, i, r.caption, 0, r.max, 0, r.name, QString(), r.derive,
                                                        r.initial);
         Rows[size_t(i)]->OnChange = [this] { if (OnChange) OnChange(); };
+        // Long captions: a shorter slider keeps the page within the window.
+        Rows[size_t(i)]->Slider()->setMinimumWidth(110);
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnMinimumWidth(4, 56);

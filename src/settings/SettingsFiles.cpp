@@ -11,6 +11,7 @@
 #include "settings/SetupPage.h"
 #include "widgets/IPrompts.h"
 #include "widgets/TvxRadioGroup.h"
+#include "widgets/FileFolders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,7 +104,7 @@ bool TSettingsFiles::SaveSettings()
     options.DefaultExt = QStringLiteral("ini");
     options.FileName = QStringLiteral("KVR731");
     options.OverwritePrompt = true;
-    const QString path = Prompts().SaveFile(options);
+    const QString path = FileFolders::SaveFile(TFileKind::Settings, options);
     if (path.isEmpty())
         return false;
     if (!SettingsFile::Save(path, Collect())) {
@@ -321,7 +322,7 @@ void TSettingsFiles::SettingsFileButtonClick()
     TFileDialogOptions options;
     options.Title = QStringLiteral("Select settings file");
     options.Filter = QStringLiteral("IniFiles (*.ini)|*.ini");
-    const QString path = Prompts().OpenFile(options);
+    const QString path = FileFolders::OpenFile(TFileKind::Settings, options);
     if (!path.isEmpty()) {
         int index = int(FForm.RecentSettingsList.indexOf(path));
         if (index < 0) {

@@ -147,13 +147,13 @@ void TSettingsForm::BuildPages()
     QWidget *pages[PageCount] = {SetupPage, PxsUIPage, SarUIPage, HallPage, PxsGlobalPage, ChannelPages[1], metal,
                                  TimingPage, DevicePage, EngineeringPage, DebugPage, ChannelPages[0], DataLogPage,
                                  OtpPage};
-    // A page taller than the window scrolls instead of squeezing its controls.
+    // A page taller or wider than the window scrolls instead of squeezing its controls
+    // or cutting them off.
     for (QWidget *page : pages) {
         auto *area = new QScrollArea(FPages);
         area->setObjectName(page->objectName() + "Scroll");
         area->setFrameShape(QFrame::NoFrame);
         area->setWidgetResizable(true);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area->setWidget(page);
         area->viewport()->setAutoFillBackground(false);
         page->setAutoFillBackground(false);

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QVBoxLayout>
 
 TTimingPage::TTimingPage(QWidget *parent) : QWidget(parent)
@@ -34,8 +35,11 @@ TTimingPage::TTimingPage(QWidget *parent) : QWidget(parent)
     grid->setColumnMinimumWidth(4, 64);
 
     for (TPairedRow *row : {NormalRate.get(), LowPowerRate.get(), UltraLowPowerRate.get(), ModeTime.get(),
-                            ProxCfg1.get(), RdyTimeout.get()})
+                            ProxCfg1.get(), RdyTimeout.get()}) {
         row->OnChange = [this] { if (OnChange) OnChange(); };
+        // Long captions and two labels per row: a shorter slider keeps the page within the window.
+        row->Slider()->setMinimumWidth(110);
+    }
 
     ReadAllButton = PageKit::Button(this, "ReadAllTimingsButton", "Read All");
     auto *layout = new QVBoxLayout(this);

@@ -9,6 +9,9 @@ class QWidget;
 enum class TPromptKind { Error, Warning, Information, Confirmation };
 enum class TPromptButtons { Ok, OkCancel, YesNo };
 enum class TPromptAnswer { Ok, Cancel, Yes, No };
+// Which button Return presses. Refuse makes Cancel (or No) the default and the Escape
+// action, for questions whose OK cannot be undone.
+enum class TPromptDefault { Accept, Refuse };
 
 struct TFileDialogOptions {
     QString Title;
@@ -29,7 +32,12 @@ public:
     virtual ~IPrompts() = default;
 
     // Shows Text and returns the button the user chose.
-    virtual TPromptAnswer Ask(TPromptKind Kind, const QString &Text, TPromptButtons Buttons) = 0;
+    virtual TPromptAnswer Ask(TPromptKind Kind, const QString &Text, TPromptButtons Buttons,
+                              TPromptDefault Default) = 0;
+    TPromptAnswer Ask(TPromptKind Kind, const QString &Text, TPromptButtons Buttons)
+    {
+        return Ask(Kind, Text, Buttons, TPromptDefault::Accept);
+    }
     // The chosen file, or empty when the user cancelled.
     virtual QString OpenFile(const TFileDialogOptions &Options) = 0;
     virtual QString SaveFile(const TFileDialogOptions &Options) = 0;

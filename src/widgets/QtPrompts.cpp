@@ -20,7 +20,7 @@ void SetPrompts(IPrompts *Value)
     Installed = Value;
 }
 
-TPromptAnswer QtPrompts::Ask(TPromptKind Kind, const QString &Text, TPromptButtons Buttons)
+TPromptAnswer QtPrompts::Ask(TPromptKind Kind, const QString &Text, TPromptButtons Buttons, TPromptDefault Default)
 {
     QMessageBox::Icon icon = QMessageBox::Information;
     QString caption = QStringLiteral("Information");
@@ -47,6 +47,11 @@ TPromptAnswer QtPrompts::Ask(TPromptKind Kind, const QString &Text, TPromptButto
         buttons = QMessageBox::Yes | QMessageBox::No;
 
     QMessageBox box(icon, caption, Text, buttons, QApplication::activeWindow());
+    if (Default == TPromptDefault::Refuse && Buttons != TPromptButtons::Ok) {
+        const QMessageBox::StandardButton safe = Buttons == TPromptButtons::YesNo ? QMessageBox::No : QMessageBox::Cancel;
+        box.setDefaultButton(safe);
+        box.setEscapeButton(safe);
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return TPromptAnswer::Yes;

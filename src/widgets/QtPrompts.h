@@ -7,7 +7,8 @@
 
 class QtPrompts final : public IPrompts {
 public:
-    TPromptAnswer Ask(TPromptKind Kind, const QString &Text, TPromptButtons Buttons) override;
+    using IPrompts::Ask;
+    TPromptAnswer Ask(TPromptKind Kind, const QString &Text, TPromptButtons Buttons, TPromptDefault Default) override;
     QString OpenFile(const TFileDialogOptions &Options) override;
     QString SaveFile(const TFileDialogOptions &Options) override;
 

@@ -1,10 +1,12 @@
 #include "widgets/ScriptedPrompts.h"
 
-TPromptAnswer ScriptedPrompts::Ask(TPromptKind Kind, const QString &Text, TPromptButtons Buttons)
+TPromptAnswer ScriptedPrompts::Ask(TPromptKind Kind, const QString &Text, TPromptButtons Buttons,
+                                   TPromptDefault Default)
 {
     TRecord r;
     r.Kind = Kind;
     r.Buttons = Buttons;
+    r.Default = Default;
     r.Text = Text;
     if (Buttons == TPromptButtons::Ok) {
         r.Answer = TPromptAnswer::Ok;

@@ -17,13 +17,15 @@ public:
         TRequest Request = TRequest::Message;
         TPromptKind Kind = TPromptKind::Information;
         TPromptButtons Buttons = TPromptButtons::Ok;
+        TPromptDefault Default = TPromptDefault::Accept;
         QString Text;              // message text
         TFileDialogOptions Dialog; // file dialogs
         TPromptAnswer Answer = TPromptAnswer::Ok;
         QString FileAnswer;
     };
 
-    TPromptAnswer Ask(TPromptKind Kind, const QString &Text, TPromptButtons Buttons) override;
+    using IPrompts::Ask;
+    TPromptAnswer Ask(TPromptKind Kind, const QString &Text, TPromptButtons Buttons, TPromptDefault Default) override;
     QString OpenFile(const TFileDialogOptions &Options) override;
     QString SaveFile(const TFileDialogOptions &Options) override;
 

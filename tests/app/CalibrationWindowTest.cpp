@@ -128,7 +128,12 @@ TEST_P(PhaseDelays, CalibrationOnTheMainWindowRecoversThePhaseAndWritesItToTheCh
 
     // The ia estimate from this run's maxima; Max Counts is 0 until a calibration is loaded.
     EXPECT_NEAR(otp->IaLeftEdit->text().toDouble(), Tool().Chip().Wheel().BiasCurrent(), 0.2);
-    EXPECT_TRUE(Messages().contains("Max Counts is 0: table values not calculated!"));
+    // Nothing failed: the table waits for the user's Max Counts, said as information.
+    const int waiting = int(Messages().indexOf("Enter Max Counts on the OTP Setup page to calculate the trim table"));
+    ASSERT_GE(waiting, 0) << Messages().join('\n').toStdString();
+    EXPECT_EQ(MainForm->MessageBox->ItemType(waiting), TTvxItemType::aInfo);
+    for (int i = int(Messages().lastIndexOf("Calibration completed!")); i < MainForm->MessageBox->Count(); ++i)
+        EXPECT_EQ(MainForm->MessageBox->ItemType(i), TTvxItemType::aInfo) << MainForm->MessageBox->ItemText(i).toStdString();
 
     const double worst = WorstAngleError();
     std::printf("phase %.0f: worst angle error %.2f\n", phase, worst);

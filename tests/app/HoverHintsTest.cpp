@@ -30,6 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"StopWhileStreaming", 1, {true, true, "Pause"}, "Stop Streaming (F1)", "Stop device streaming and power off"},
         HintCase{"PauseWhileStreaming", 2, {true, true, "Pause"}, "Pause Streaming (F2)", "Pause device data streaming (power remains on)"},
         HintCase{"ResumeWhilePaused", 2, {true, false, "Resume"}, "Resume Streaming (F2)", "Resume device data streaming"},
+        HintCase{"StartLogWhileNotLogging", 8, {true, false, "Pause", "Start Log"}, "Start Data Log", "Log the raw USB data to a file"},
+        HintCase{"StopLogWhileLogging", 8, {true, true, "Pause", "Stop Log"}, "Stop Data Log", "Stop logging and close the log file"},
         HintCase{"ExportMemoryMap", 12, {true, false, "Pause"}, "Export Memory Map", "Export the device memory map to a Tab seperated file"},
         HintCase{"HintsSwitchedOff", 3, {false, false, "Pause"}, "", ""}, // hints switched off: no tip
         HintCase{"ItemWithoutHint", 13, {true, false, "Pause"}, "", ""}),

@@ -11,6 +11,11 @@
 #include "settings/SettingsForm.h"
 #include "settings/NumberEdit.h"
 #include "settings/SetupPage.h"
+#include "widgets/ToolTipItem.h"
+#include "widgets/ToolTipManager.h"
+
+#include <QLabel>
+#include <QTimer>
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -166,6 +171,56 @@ TEST_F(ScopeLogWindowTest, LogOfCountsCH2AndCH5)
     MainForm->close();
     EXPECT_FALSE(MainForm->DataLogging()->FDoLog());
     EXPECT_EQ(Messages().count("Data log stopped"), 2);
+}
+
+// While a log runs the page shows its file, its time and its lines, refreshed by a timer
+// about once a second, and the button's hover hint says what the button does now.
+TEST_F(ScopeLogWindowTest, RunningLogShowsItsFileTimeAndLines)
+{
+    Open();
+    Click(MainForm->StartButton);
+    Run(100);
+    ChooseCounts({0});
+    EXPECT_TRUE(Page().LogStatusGroup->isHidden()) << "nothing to show before the first log";
+    TToolTipManager &tips = *MainForm->ToolTipManager1;
+    const auto hintTitle = [&] {
+        for (int i = 0; i < tips.ToolTips().Count(); ++i) {
+            TToolTipItem *tip = tips.ToolTips().Items(i);
+            if (tip->Control() == Page().LogDataButton) {
+                tips.OnBeforeShow(nullptr, tip);
+                return tip->Title();
+            }
+        }
+        return QString();
+    };
+    EXPECT_EQ(hintTitle(), "Start Data Log");
+
+    StartLog();
+    ASSERT_TRUE(MainForm->DataLogging()->FDoLog());
+    EXPECT_EQ(hintTitle(), "Stop Data Log");
+    EXPECT_FALSE(Page().LogStatusGroup->isHidden());
+    EXPECT_EQ(Page().LogFileLabel->toolTip(), LogPath());
+    EXPECT_EQ(Page().LogTimeLabel->text(), "0:00:00");
+    EXPECT_EQ(Page().LogLinesLabel->text(), "0");
+    const QTimer &timer = MainForm->DataLogging()->StatusTimer();
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 1000) << "about once a second, not per packet";
+
+    Run(2100);
+    MainForm->DataLogging()->RefreshLogStatus(); // what the timer does each second
+    EXPECT_EQ(Page().LogTimeLabel->text(), "0:00:02");
+    const qint64 written = MainForm->DataLogging()->LinesWritten();
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(Page().LogLinesLabel->text(), QString::number(written));
+
+    Run(200);
+    Click(Page().LogDataButton);
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(hintTitle(), "Start Data Log");
+    // The last log's figures stay, and they are what the file holds.
+    EXPECT_FALSE(Page().LogStatusGroup->isHidden());
+    EXPECT_EQ(Page().LogLinesLabel->text(), QString::number(LogLines().size() - 1));
+    EXPECT_EQ(TDataLogPage::DurationText(3725), "1:02:05");
 }
 
 TEST_F(ScopeLogWindowTest, RateModeLogsEveryXthPacket)

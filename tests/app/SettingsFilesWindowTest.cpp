@@ -16,6 +16,7 @@
 #include "dialogs/StartupUnit.h"
 #include "platform/ProgramFolders.h"
 
+#include <QFileInfo>
 #include <QAction>
 #include <QComboBox>
 
@@ -137,6 +138,18 @@ TEST_F(SettingsFilesWindowTest, SaveKeepsTheChipsTimingsTheWindowsEditsAndOtherS
     // A cancelled dialog writes nothing and says so.
     Click(Page().SaveSettingsButton);
     EXPECT_EQ(SettingsForm->BottomBar->ErrorLabel->text(), "Canceled");
+
+    // Settings dialogs start where the user saved last, kept in the app-state file; the
+    // header export, another kind of file, starts in the documents folder.
+    const QString folder = QFileInfo(path).absolutePath();
+    EXPECT_EQ(prompts.Records().back().Dialog.InitialDir, folder);
+    Click(Page().SettingsFileButton);
+    EXPECT_EQ(prompts.Records().back().Request, ScriptedPrompts::TRequest::OpenFile);
+    EXPECT_EQ(prompts.Records().back().Dialog.InitialDir, folder);
+    EXPECT_EQ(IniFile(MainForm->IniFilePath).ReadString("FileDialogs", "Settings", ""), folder);
+    MainForm->ExportHFile1->trigger();
+    EXPECT_NE(prompts.Records().back().Dialog.InitialDir, folder);
+    EXPECT_FALSE(prompts.Records().back().Dialog.InitialDir.isEmpty()) << "not the working directory";
 }
 
 TEST_F(SettingsFilesWindowTest, ASaveThatCannotBeWrittenIsAnErrorAndNotRemembered)

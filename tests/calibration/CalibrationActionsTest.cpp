@@ -202,8 +202,13 @@ TEST_F(ActionsTest, TrimValueShowsTheTableAndASuccessfulRunEstimatesIa)
     EXPECT_NEAR(ia, 2.6, 0.1);
     EXPECT_EQ(View.IaLeft, View.IaRight) << "one value unless the magnet is misaligned";
     EXPECT_EQ(View.IaLeft, QString::number(std::round(ia * 100) / 100, 'g', 15)) << "two decimals at most";
-    EXPECT_TRUE(View.Messages.contains(QStringLiteral("E:Max Counts is 0: table values not calculated!")))
-        << "Max Counts is 0 until a calibration is loaded";
+    // Max Counts is 0 until a calibration is loaded: the table waits for it, nothing failed.
+    EXPECT_TRUE(View.Messages.endsWith(
+        QStringLiteral("I:Enter Max Counts on the OTP Setup page to calculate the trim table")))
+        << View.Messages.join(QLatin1Char('|')).toStdString();
+    for (const QString &m : View.Messages)
+        EXPECT_FALSE(m.startsWith(QLatin1String("E:"))) << m.toStdString();
+    EXPECT_FALSE(View.Log.contains(QStringLiteral("apply targets 1"))) << "no table was calculated";
 
     View.Max = 1500;
     View.BaseItem = 3;

@@ -7,6 +7,10 @@
 #include "scope/ScopeUnit.h"
 #include "widgets/ScriptedPrompts.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -433,4 +437,107 @@ TEST_F(ScopeFormTest, ImageAndCsvExportsGoThroughTheSaveDialog)
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], "Scope image saved to " + pdf);
     EXPECT_TRUE(messages[1].startsWith("Unable to save the scope image to " + dir.filePath("no/such/chart.png") + ": "));
+}
+
+// "Reset Scope View" while streaming undoes the zoom and slides X back to the incoming
+// samples, but the Y range the user chose stays; stopped, it resets both axes. Either
+// way the Y fields show the range it leaves.
+TEST_F(ScopeFormTest, ResetScopeViewKeepsTheUsersYRangeWhileStreaming)
+{
+    scope->show();
+    for (int i = 0; i < 1000; ++i)
+        Feed(500);
+    scope->UpdateTimerTimer();
+    TScopeChart *chart = scope->ScopeGraph;
+    scope->YMaxEdit->setText("2000");
+    scope->SetYMaxButton->click();
+    scope->YMinEdit->setText("-300");
+    scope->SetYMinButton->click();
+    ASSERT_EQ(Left(), QCPRange(-300, 2000));
+    chart->replot();
+    const QRect area = chart->axisRect()->rect();
+    QTest::mousePress(chart, Qt::LeftButton, {}, area.topLeft() + QPoint(area.width() / 4, area.height() / 4));
+    QTest::mouseRelease(chart, Qt::LeftButton, {}, area.center());
+    ASSERT_TRUE(chart->FZoomed);
+    ASSERT_NE(Left(), QCPRange(-300, 2000));
+
+    streaming = true;
+    scope->ResetScopeButton->click();
+    EXPECT_EQ(Left(), QCPRange(-300, 2000)) << "the user's range, not 0 .. 1500";
+    EXPECT_EQ(Bottom(), QCPRange(1000 - 600, 1000)) << "the window of the latest samples";
+    EXPECT_EQ(scope->YMaxEdit->text(), "2000");
+    EXPECT_EQ(scope->YMinEdit->text(), "-300");
+
+    // Without a zoom to undo it still slides X back, and Y stays.
+    chart->xAxis->setRange(100, 700);
+    scope->ResetScopeButton->click();
+    EXPECT_EQ(Bottom(), QCPRange(400, 1000));
+    EXPECT_EQ(Left(), QCPRange(-300, 2000));
+
+    streaming = false;
+    scope->ResetScopeButton->click();
+    EXPECT_EQ(Left(), QCPRange(0, 1500));
+    EXPECT_EQ(scope->YMaxEdit->text(), "1500") << "the fields follow the reset";
+    EXPECT_EQ(scope->YMinEdit->text(), "0");
+}
+
+// Every visible control of the side panel has at least its minimum size and overlaps no
+// control beside it.
+void ExpectPanelWhole(QWidget *panel)
+{
+    const auto shown = [panel](QWidget *w) {
+        // The spin boxes' insides are theirs to arrange.
+        return w->isVisibleTo(panel) && !qobject_cast<QAbstractSpinBox *>(w->parentWidget());
+    };
+    const QList<QWidget *> controls = panel->findChildren<QWidget *>();
+    for (QWidget *w : controls) {
+        if (!shown(w))
+            continue;
+        const QSize need = w->minimumSizeHint();
+        EXPECT_GE(w->width(), need.width()) << w->objectName().toStdString() << " " << w->metaObject()->className();
+        EXPECT_GE(w->height(), need.height()) << w->objectName().toStdString() << " " << w->metaObject()->className();
+        EXPECT_TRUE(panel->rect().contains(QRect(w->mapTo(panel, QPoint(0, 0)), w->size())))
+            << w->objectName().toStdString();
+    }
+    for (QWidget *a : controls)
+        for (QWidget *b : controls)
+            if (a < b && a->parentWidget() == b->parentWidget() && shown(a) && shown(b))
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " over " << b->objectName().toStdString();
+}
+
+// Made as small as it lets itself be made, the window shows the whole panel beside a
+// readable chart; forced smaller still (a window manager may), the panel scrolls rather
+// than letting its labels overlap and its fields vanish.
+TEST_F(ScopeFormTest, AtItsMinimumSizeTheControlsKeepTheirLayout)
+{
+    scope->SetV11(true);
+    scope->show();
+    scope->resize(200, 150);
+    QApplication::processEvents();
+    EXPECT_EQ(scope->size(), scope->minimumSize());
+    if (const QString folder = qEnvironmentVariable("KVR731_SCREENSHOTS"); !folder.isEmpty())
+        scope->grab().save(folder + QStringLiteral("/scope-minimum.png"));
+    EXPECT_GE(scope->ScopeGraph->width(), TScopeForm::MinChartWidth);
+    EXPECT_GE(scope->ScopeGraph->height(), TScopeForm::MinChartHeight);
+    auto *area = scope->findChild<QScrollArea *>(QStringLiteral("SidePanelScroll"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << "the whole panel shows " << area->viewport()->height() << " "
+        << area->widget()->minimumSizeHint().height() << " " << area->widget()->height() << " " << area->height() << " " << scope->height();
+    EXPECT_TRUE(scope->rect().contains(QRect(area->mapTo(scope.get(), QPoint(0, 0)), area->size())));
+    ExpectPanelWhole(area->widget());
+
+    // The coordinates appearing under the pointer take room the panel kept for them.
+    const int panelHeight = area->widget()->height();
+    scope->CoorLabel->setText(QStringLiteral("X: 12345   Y: 12345"));
+    scope->CoorLabel->show();
+    QApplication::processEvents();
+    EXPECT_EQ(area->widget()->height(), panelHeight);
+
+    scope->setMinimumSize(0, 0);
+    scope->resize(scope->width() - 100, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible()) << "too small: the panel scrolls";
+    ExpectPanelWhole(area->widget());
+    EXPECT_TRUE(scope->AutoScaleCheck->isVisibleTo(scope.get()));
 }

@@ -96,6 +96,7 @@ TEST(OtpWriteAddress, FourCBurnsBankZeroAndTheChipAnswersThereAfterTheNextStart)
     EXPECT_EQ(r.Prompts.Records()[0].Kind, TPromptKind::Warning);
     EXPECT_EQ(r.Prompts.Records()[0].Buttons, TPromptButtons::OkCancel);
     EXPECT_EQ(r.Prompts.Records()[0].Text, kWarning);
+    EXPECT_EQ(r.Prompts.Records()[0].Default, TPromptDefault::Refuse) << "Return must not burn fuses";
     EXPECT_EQ(r.Banks(), (std::array<uint8_t, 4>{0x08, 0, 0, SimChip::DefaultTrim}));
     EXPECT_TRUE(r.HasMessage({"OTP Write Successful", false}));
     EXPECT_TRUE(r.Errors().empty()) << r.Errors().front().Text.toStdString();

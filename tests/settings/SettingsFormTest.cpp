@@ -2,8 +2,10 @@
 #include "SettingsFormFixture.h"
 
 #include "core/IniFile.h"
+#include "settings/DataLogPage.h"
 #include "settings/DevicePage.h"
 #include "settings/HallPage.h"
+#include "settings/OtpPage.h"
 #include "settings/PairedRow.h"
 #include "settings/PxsChannelPage.h"
 #include "settings/PxsUIPage.h"
@@ -14,7 +16,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QSlider>
 
 using B = TSettingsBlock;
@@ -353,4 +359,37 @@ TEST_F(SettingsFormTest, ZeroWheelSetsBitFiveOfTheModelByte)
     Form->HallPage->SetV11(true);
     Form->HallPage->ZeroWheelButton->click();
     EXPECT_EQ(Host.ZeroWheelTransfer, (std::vector<uint8_t>{0x70, 0xD8 | 0x20}));
+}
+
+// At the window's default (fixed) size every page is reachable whole: a page larger than
+// its room scrolls that way, and no control lies outside the part that scrolls.
+TEST_F(SettingsFormTest, EveryPageIsReachableWholeAtTheDefaultSize)
+{
+    Form->SetV11Controls(true);
+    Form->OtpPage->CalTableGroup->show(); // a trimmed chip's table, the widest content
+    Form->OtpPage->MisalignedMagnetCheck->setChecked(true);
+    Form->DataLogPage->ShowLogStatus(QStringLiteral("/home/user/Documents/KVR731_Log.txt"), 75, 1234);
+    ShowActive();
+    for (bool engineering : {false, true}) {
+        Form->SetEngineeringMode(engineering);
+        for (uint32_t index = 0; index < TSettingsForm::PageCount; ++index) {
+            Form->NavButton(index)->click();
+            QApplication::processEvents();
+            auto *area = qobject_cast<QScrollArea *>(Form->findChild<QStackedWidget *>("PageList")->currentWidget());
+            ASSERT_NE(area, nullptr);
+            QWidget *page = area->widget();
+            SCOPED_TRACE(page->objectName().toStdString() + (engineering ? " engineering" : " customer"));
+            const QSize room = area->viewport()->size();
+            EXPECT_EQ(page->width() > room.width(), area->horizontalScrollBar()->isVisible());
+            EXPECT_EQ(page->height() > room.height(), area->verticalScrollBar()->isVisible());
+            EXPECT_GE(page->width(), page->minimumSizeHint().width()) << "squeezed";
+            for (QWidget *w : page->findChildren<QWidget *>()) {
+                if (!w->isVisibleTo(page))
+                    continue;
+                const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+                EXPECT_TRUE(page->rect().contains(r)) << w->objectName().toStdString() << " at "
+                                                      << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            }
+        }
+    }
 }

@@ -1,6 +1,11 @@
 #include "widgets/QtPrompts.h"
 #include "widgets/ScriptedPrompts.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +43,43 @@ TEST(ScriptedPrompts, AnswersFromTheScriptThenSafely)
     EXPECT_EQ(prompts.Records()[4].Request, ScriptedPrompts::TRequest::SaveFile);
     EXPECT_EQ(prompts.Records()[4].Dialog.DefaultExt, QStringLiteral("ini"));
     EXPECT_EQ(&Prompts(), &Prompts()); // restored to the Qt dialogs
+}
+
+// The message box as the user meets it: which button Return and Escape press.
+TEST(QtPrompts, ReturnAndEscapeOnAQuestionThatCannotBeUndone)
+{
+    struct Case {
+        const char *name;
+        TPromptButtons buttons;
+        TPromptDefault preset;
+        Qt::Key key;
+        TPromptAnswer expected;
+        QMessageBox::StandardButton focused; // the default button on show (Refuse only)
+    };
+    const Case cases[] = {
+        {"OK is the usual default", TPromptButtons::OkCancel, TPromptDefault::Accept, Qt::Key_Return,
+         TPromptAnswer::Ok, QMessageBox::Ok},
+        {"Return refuses", TPromptButtons::OkCancel, TPromptDefault::Refuse, Qt::Key_Return, TPromptAnswer::Cancel,
+         QMessageBox::Cancel},
+        {"Escape refuses", TPromptButtons::OkCancel, TPromptDefault::Refuse, Qt::Key_Escape, TPromptAnswer::Cancel,
+         QMessageBox::Cancel},
+        {"Yes/No refuses with No", TPromptButtons::YesNo, TPromptDefault::Refuse, Qt::Key_Return, TPromptAnswer::No,
+         QMessageBox::No},
+    };
+    QtPrompts prompts;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMessageBox::StandardButton shownDefault = QMessageBox::NoButton;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shownDefault = box->standardButton(box->defaultButton());
+            QTest::keyClick(box, c.key);
+        });
+        EXPECT_EQ(prompts.Ask(TPromptKind::Warning, QStringLiteral("Burn?"), c.buttons, c.preset), c.expected);
+        if (c.preset == TPromptDefault::Refuse)
+            EXPECT_EQ(shownDefault, c.focused) << "the safe button is marked as the default";
+    }
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 TCtLabelStyle TCtSetupLogic::NoDeviceLabel()
 {
@@ -18,9 +17,11 @@ TCtSetupLogic::TCtSetupLogic(TTolvexHidTool &tool, TRememberedSerials &serials)
     : ProgramFolder(Platform::ProgramDataFolder()), FTool(tool), FSerials(serials)
 {
     FView.Status = {UpToDateText, QString(), QColor(Green), QColor(LightGreen), false, false};
-    // The updater runs on its own: it must outlive us and is never waited for.
-    OnStartProcess = [](const QString &program, const QStringList &arguments) {
-        return QProcess::startDetached(program, arguments, QFileInfo(program).absolutePath());
+    // The updater runs on its own and outlives us, but we hear how it ended.
+    OnStartProcess = [this](const QString &program, const QStringList &arguments) {
+        FUpdaterProcess = std::make_unique<Platform::TWatchedProcess>();
+        FUpdaterProcess->OnExited = [this](int ExitCode, bool Crashed) { UpdaterExited(ExitCode, Crashed); };
+        return FUpdaterProcess->Start(program, arguments, QFileInfo(program).absolutePath());
     };
 }
 
@@ -239,6 +240,38 @@ bool TCtSetupLogic::DevicesChanged()
     FTool.SetCurrentDevice(index);
     UpdateList();
     return true;
+}
+
+QString TCtSetupLogic::UpdaterFailureReason(int ExitCode, bool Crashed)
+{
+    if (Crashed)
+        return QStringLiteral("the updater stopped unexpectedly");
+    switch (ExitCode) {
+    case 2:
+        return QStringLiteral("the updater did not accept its arguments");
+    case 3:
+        return QStringLiteral("the firmware file was not found");
+    case 4:
+        return QStringLiteral("dfu-util could not be started; install the dfu-util package");
+    case 5:
+        return QStringLiteral("no Configuration Tool in firmware update mode was found");
+    case 6:
+        return QStringLiteral("more than one Configuration Tool is in firmware update mode");
+    case 7:
+        return QStringLiteral("writing the firmware did not succeed");
+    default:
+        return QStringLiteral("the updater ended with exit code %1").arg(ExitCode);
+    }
+}
+
+void TCtSetupLogic::UpdaterExited(int ExitCode, bool Crashed)
+{
+    if (!FUpdating || (ExitCode == 0 && !Crashed))
+        return;
+    FUpdating = false;
+    FUpdatedToolGone = false;
+    Fire(OnMessage, FailedMessage + UpdaterFailureReason(ExitCode, Crashed), true);
+    Publish();
 }
 
 void TCtSetupLogic::Activated()

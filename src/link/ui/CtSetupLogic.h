@@ -12,6 +12,7 @@
 #include "link/LinkTypes.h"
 #include "link/ui/CtFirmware.h"
 #include "link/ui/MinVer.h"
+#include "platform/WatchedProcess.h"
 
 #include <QColor>
 #include <QList>
@@ -19,6 +20,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class TTolvexHidTool;
 class TRememberedSerials;
@@ -78,6 +80,7 @@ public:
         "the update click 'Cancel' to close this window.");
     static inline const QString UpdatingMessage = QStringLiteral("Updating Firmware...");
     static inline const QString CompletedMessage = QStringLiteral("Firmware update completed");
+    static inline const QString FailedMessage = QStringLiteral("Firmware update failed: ");
     // The argument that asks the updater for its own latest firmware.
     static inline const QString OverrideArgument = QStringLiteral("Override");
 
@@ -108,6 +111,11 @@ public:
     // On every device change: ends an update when the tool being updated went away and
     // came back with the same serial number. True when it did (and the list was refreshed).
     bool DevicesChanged();
+    // The updater ended. A failure ends the update here, with its reason in the message
+    // list; success still ends when the tool comes back.
+    void UpdaterExited(int ExitCode, bool Crashed);
+    // The updater's exit codes in words.
+    static QString UpdaterFailureReason(int ExitCode, bool Crashed);
 
     // ---- Window handlers -------------------------------------------------------------
     void Activated();
@@ -154,8 +162,8 @@ public:
     std::function<bool(TCtPrompt Kind, const QString &Text)> OnPrompt;
     // Let the user choose a ".dfu" file; empty when cancelled.
     std::function<QString()> OnOpenFirmwareFile;
-    // Start a program without waiting for it; false when it could not start. Starts the
-    // updater detached by default.
+    // Start a program without waiting for it; false when it could not start. By default
+    // the updater runs on its own, watched: its exit goes to UpdaterExited.
     std::function<bool(const QString &Program, const QStringList &Arguments)> OnStartProcess;
 
 private:
@@ -186,4 +194,7 @@ private:
     // The tool being updated has been seen gone since the update started.
     bool FUpdatedToolGone = false;
     TCtSetupView FView;
+    // The updater of the latest update. One still open from an earlier update (its report
+    // window waits for the user) is no longer watched.
+    std::unique_ptr<Platform::TWatchedProcess> FUpdaterProcess;
 };

@@ -6,6 +6,7 @@
 #include "platform/Monitors.h"
 #include "platform/WindowPlacement.h"
 #include "widgets/IPrompts.h"
+#include "widgets/FileFolders.h"
 
 #include <QCloseEvent>
 #include <QListWidget>
@@ -112,7 +113,7 @@ void TSendCommands::SaveToFileButtonClick()
     options.Filter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
     options.DefaultExt = QStringLiteral("txt");
     options.OverwritePrompt = true;
-    const QString fileName = Prompts().SaveFile(options);
+    const QString fileName = FileFolders::SaveFile(TFileKind::CommandLog, options);
     if (!fileName.isEmpty())
         SaveToFile(fileName);
 }

@@ -141,6 +141,30 @@ TEST_F(CtSetupFormTest, CloseWaitsOnABusyUpdateUnlessCancelled)
     EXPECT_FALSE(Form->LoadCustomButton()->isVisibleTo(Form.get()));
 }
 
+// An updater that fails ends the update: the window closes without the busy question and
+// the next update can start.
+TEST_F(CtSetupFormTest, AFailedUpdateLeavesNothingBusy)
+{
+    Form->show();
+    Rig.ChosenFile = QStringLiteral("/tmp/LK410.dfu");
+    Rig.Answers = {true};
+    Form->ToggleLoadCustomButton();
+    QTest::mouseClick(Form->LoadCustomButton(), Qt::LeftButton);
+    ASSERT_TRUE(Form->Logic().Updating());
+    Rig.Prompts.clear();
+
+    Form->Logic().UpdaterExited(3, false); // what the watched updater reports
+    EXPECT_FALSE(Form->Logic().Updating());
+    ASSERT_FALSE(Rig.Messages.empty());
+    EXPECT_EQ(Rig.Messages.back(), std::make_pair(TCtSetupLogic::FailedMessage + QStringLiteral("the firmware file was not found"), true));
+    EXPECT_TRUE(Find<QPushButton>("UpdateButton")->isEnabled());
+    if (const QString folder = qEnvironmentVariable("KVR731_SCREENSHOT_DIR"); !folder.isEmpty())
+        Form->grab().save(folder + QStringLiteral("/ctsetup-after-failed-update.png"));
+    QTest::mouseClick(Find<QPushButton>("CloseButton"), Qt::LeftButton);
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Rig.Prompts.empty()) << "no update is busy";
+}
+
 // Saves the window as the user sees it when KVR731_SCREENSHOT_DIR names a folder.
 TEST_F(CtSetupFormTest, Screenshot)
 {

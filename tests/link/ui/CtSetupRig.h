@@ -120,13 +120,15 @@ public:
             return a;
         };
         logic.OnOpenFirmwareFile = [this] { return ChosenFile; };
+        if (RealProcesses)
+            return; // the logic starts and watches the updater itself
         logic.OnStartProcess = [this](const QString &program, const QStringList &args) {
             Processes.emplace_back(program, args);
             return ProcessStarts;
         };
     }
 
-    QString UpdaterPath() const { return Dir.filePath(QStringLiteral("updater")); }
+    QString UpdaterPath() const { return RealProcesses ? RealUpdaterPath : Dir.filePath(QStringLiteral("updater")); }
     QString UpdaterProgram() const { return UpdaterPath() + QStringLiteral("/Tolvex DfuWriter"); }
 
     // Commands with this code written so far (to any tool).
@@ -162,6 +164,9 @@ public:
     std::deque<bool> Answers;
     std::vector<std::pair<QString, QStringList>> Processes;
     bool ProcessStarts = true;
+    // Set before Start: the updater really runs, from UpdaterPath.
+    bool RealProcesses = false;
+    QString RealUpdaterPath;
     QString ChosenFile;
     int ShowWindowCalls = 0;
     int StopStreamingCalls = 0;

@@ -8,6 +8,7 @@ kvr_test(test_ctsetup NOMAIN
     ${CMAKE_CURRENT_LIST_DIR}/CtSetupLogicTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CtSetupFormTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DfuWriterTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UpdaterExitTest.cpp
   LIBS kvr_ctsetup kvr_dfuwriter Qt6::Test)
 add_dependencies(test_ctsetup kvr731-dfuwriter)
 target_compile_definitions(test_ctsetup PRIVATE
