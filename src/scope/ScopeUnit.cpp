@@ -4,6 +4,7 @@
 #include "core/WholeFile.h"
 #include "platform/Monitors.h"
 #include "scope/ScopeChart.h"
+#include "scope/ScopeCursorPanel.h"
 #include "scope/ScopeExport.h"
 #include "widgets/IPrompts.h"
 
@@ -123,9 +124,21 @@ void TScopeForm::CreateControls()
     ScopeGraph->OnZoomUndone = [this] { ResetScopeAxes(); };
     ScopeGraph->OnLeftRelease = [this](double BottomMin) { State.FZoomX = BottomMin; };
 
+    CursorPanel = new TScopeCursorPanel(*ScopeGraph, Buffers, this);
+    CursorPanel->ShownSeries = [this] {
+        std::vector<int> shown;
+        for (int s = 0; s < SeriesCount; ++s)
+            if (Buffers.FChanged[size_t(s)] && SeriesShown(s))
+                shown.push_back(s);
+        return shown;
+    };
+    auto *chartColumn = new QVBoxLayout;
+    chartColumn->addWidget(ScopeGraph, 1);
+    chartColumn->addWidget(CursorPanel);
+
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(ScopeGraph, 1);
+    layout->addLayout(chartColumn, 1);
     layout->addWidget(CreateSidePanel());
 }
 
@@ -362,6 +375,7 @@ void TScopeForm::UpdateTimerTimer()
     QCPAxis *bottom = ScopeGraph->xAxis;
     if (State.FXPos > bottom->range().upper) {
         bottom->moveRange(State.FXPos - State.FPrevXPos);
+        CursorPanel->Scrolled(State.FXPos - State.FPrevXPos);
         if (drawn) {
             ScopeGraph->replot();
             RefreshCoordinates();
@@ -438,6 +452,7 @@ void TScopeForm::RestartScopeClick()
     for (QCPGraph *graph : ScopeGraph->Series)
         graph->data()->clear();
     ScopeGraph->xAxis->setRange(0, XRangeSpin->value());
+    CursorPanel->EnsureCursorsInView();
     CheckActiveChannels();
     State.FNoUpdate = false;
     ScopeGraph->replot(QCustomPlot::rpQueuedReplot);
@@ -717,6 +732,7 @@ void TScopeForm::ApplySettings(const TScopeSettings &S)
     WheelCheck->setChecked(S.Wheel);
     Wheel2Check->setChecked(S.Wheel2);
     WheelIntervalCheck->setChecked(S.WheelInterval);
+    CursorPanel->ApplySettings(S.Cursors, S.Statistics, S.CursorX);
 }
 
 TScopeSettings TScopeForm::CurrentSettings() const
@@ -738,6 +754,9 @@ TScopeSettings TScopeForm::CurrentSettings() const
     s.Wheel = WheelCheck->isChecked();
     s.Wheel2 = Wheel2Check->isChecked();
     s.WheelInterval = WheelIntervalCheck->isChecked();
+    s.Cursors = CursorPanel->Cursors.On;
+    s.Statistics = CursorPanel->StatisticsCheck->isChecked();
+    s.CursorX = CursorPanel->CursorPositions();
     return s;
 }
 

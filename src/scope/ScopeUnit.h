@@ -23,6 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class TScopeChart;
+class TScopeCursorPanel;
 class TScopeSwatch;
 
 // The window's own state, under the names the rest of the program knows them by.
@@ -104,6 +105,8 @@ public:
 
     // Controls named by the program's design.
     TScopeChart *ScopeGraph = nullptr;
+    // Cursors and statistics under the chart.
+    TScopeCursorPanel *CursorPanel = nullptr;
     std::array<QCheckBox *, 6> CurChecks{};  // CH0CurCheck .. CH5CurCheck
     std::array<QCheckBox *, 2> LTAChecks{};  // CH0LTACheck, CH1LTACheck
     QCheckBox *CountsAllCheck = nullptr;
