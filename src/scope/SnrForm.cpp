@@ -71,6 +71,7 @@ TSnrForm::TSnrForm(QWidget *parent) : QWidget(parent, Qt::Window)
     InstructionLabel->setObjectName(QStringLiteral("SnrInstructionLabel"));
     InstructionLabel->setAccessibleName(QStringLiteral("Instruction"));
     InstructionLabel->setAlignment(Qt::AlignCenter);
+    InstructionLabel->setWordWrap(true);
     QFont big = InstructionLabel->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.4);
