@@ -314,6 +314,7 @@ void TMainForm::BindToolSetup()
     TolvexDevList1->OnDeviceChange = [this](QObject *Sender, bool Arrived) {
         const bool streamed = Streaming->FIsStreaming;
         Streaming->TolvexDevList1DeviceChange(Sender, Arrived);
+        // The stream ended with its tool: a running SNR measurement fails and says why.
         if (streamed && !Streaming->FIsStreaming && FSnrForm)
             FSnrForm->ToolUnplugged();
         if (CtSetupForm)

@@ -3,8 +3,8 @@
 // the sample number. The main window feeds it once per displayed sample through the
 // ILiveScope interface; its own 100 ms timer hands the buffered points to the chart and
 // scrolls, and rescales the Y axis every 21st tick while "Auto Scale" is ticked.
-// The points live in TScopeBuffers, the chart is TScopeChart, the saved section is
-// ScopeSettingsFile's.
+// The points live in TScopeBuffers, the chart is TScopeChart, the cursors and statistics
+// under it are TScopeCursorPanel's, the saved section is ScopeSettingsFile's.
 
 #include "scope/LiveScope.h"
 #include "scope/ScopeBuffers.h"
