@@ -47,6 +47,7 @@ class TBarGraph;
 class TCalibrationBinding;
 class TDataLogControl;
 class TScopeForm;
+class TSnrForm;
 class TSettingsForm;
 class TCopyDataServer;
 class TNamedPictures;
@@ -108,6 +109,10 @@ public:
     void BindScope(TScopeForm &Scope);
     // The scope window goes before the main window: nothing may feed it afterwards.
     void UnbindScope();
+    // "Tools" > "Measure SNR...": opens the SNR window, made and bound at its first use
+    // (MainUnitScopeLog.cpp); fed with the counts of every decoded packet.
+    void MeasureSnrClick();
+    TSnrForm *SnrForm() const { return FSnrForm; }
     // The data log of the Settings window's data-log page, written from the packet path.
     void BindDataLog(TSettingsForm &Settings);
     TDataLogControl *DataLogging() const { return FDataLogging.get(); }
@@ -244,6 +249,7 @@ public:
     QAction *CheckForUpdates1 = nullptr;
     QAction *About1 = nullptr;
     QAction *UpdatesAvailable1 = nullptr;
+    QAction *MeasureSnr1 = nullptr;
 
     QAction *Simulator1 = nullptr;
 
@@ -324,6 +330,7 @@ private:
     std::unique_ptr<TNamedPictures> FPictures;
     std::unique_ptr<TCalibrationBinding> FCalibration;
     std::unique_ptr<TDataLogControl> FDataLogging;
+    TSnrForm *FSnrForm = nullptr; // a window of its own, destroyed with this one
     TMainSettingsHost *FSettingsHost = nullptr;
     std::unique_ptr<TSettingsFiles> FSettingsFiles;
     std::unique_ptr<TExportHFile> FExportHFile;

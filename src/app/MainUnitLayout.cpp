@@ -84,6 +84,11 @@ void TMainForm::CreateMenu()
     NotifyOnReset1->setCheckable(true);
     NotifyOnReset1->setChecked(true);
 
+    QMenu *tools = bar->addMenu(QStringLiteral("&Tools"));
+    MeasureSnr1 = tools->addAction(QStringLiteral("Measure SNR..."));
+    MeasureSnr1->setObjectName(QStringLiteral("MeasureSnr1"));
+    connect(MeasureSnr1, &QAction::triggered, this, &TMainForm::MeasureSnrClick);
+
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     HintsTips1 = help->addAction(QStringLiteral("Hints && Tips"));
     HintsTips1->setObjectName(QStringLiteral("HintsTips1"));

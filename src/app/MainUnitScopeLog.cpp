@@ -1,14 +1,16 @@
-// The main window's part in the scope window and the data log: what the scope asks of
-// the main window, the pictures it shows, and the data log's questions, streaming choices
-// and packet step.
+// The main window's part in the scope window, the SNR window and the data log: what the
+// scope asks of the main window, the pictures it shows, what the SNR measurement needs to
+// know of the stream, and the data log's questions, streaming choices and packet step.
 
 #include "app/MainUnit.h"
 
 #include "live/ChannelPictures.h"
 #include "app/DataLogControl.h"
 #include "live/LiveDisplay.h"
+#include "app/MainSettingsHost.h"
 #include "stream/StreamingController.h"
 #include "scope/ScopeUnit.h"
+#include "scope/SnrForm.h"
 #include "settings/DataLogPage.h"
 #include "settings/SettingsForm.h"
 #include "settings/SetupPage.h"
@@ -34,6 +36,27 @@ void TMainForm::UnbindScope()
 {
     LiveDisplay->SetScope(nullptr);
     LiveDisplay->OnLoadImageScope = nullptr;
+}
+
+void TMainForm::MeasureSnrClick()
+{
+    if (!FSnrForm) {
+        FSnrForm = new TSnrForm(this);
+        FSnrForm->StreamState = [this] {
+            TSnrMeasurement::TStreamState state;
+            state.Streaming = Streaming->FIsStreaming;
+            state.CountsStreamed = FSettingsHost && FSettingsHost->StreamSetup().CSActive;
+            for (size_t n = 0; n < state.ChannelOn.size(); ++n)
+                state.ChannelOn[n] = FCHChecks[n]->isChecked();
+            return state;
+        };
+        FSnrForm->OnMessage = [this](const QString &Text, bool IsError) {
+            MessageBox->TvxAddItem(Text, IsError ? aError : aInfo);
+        };
+    }
+    FSnrForm->show();
+    FSnrForm->raise();
+    FSnrForm->activateWindow();
 }
 
 void TMainForm::BindDataLog(TSettingsForm &Settings)

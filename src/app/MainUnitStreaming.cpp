@@ -19,6 +19,7 @@
 #include "link/ui/CtSetupUnit.h"
 #include "link/ui/EasyShowSendUnit.h"
 #include "scope/ScopeUnit.h"
+#include "scope/SnrForm.h"
 #include "widgets/IPrompts.h"
 #include "widgets/WidgetColours.h"
 
@@ -264,7 +265,8 @@ void TMainForm::KVR562Device1Streaming(uint16_t Size, uint8_t, const uint8_t *Da
     Decoder.CH6Check = FCHChecks[6]->isChecked();
     Decoder.CH7Check = FCHChecks[7]->isChecked();
     Decoder.NotifyOnReset = NotifyOnReset1->isChecked();
-    Decoder.HandlePacket(Size, Data);
+    if (Decoder.HandlePacket(Size, Data) == TPacketResult::prDecoded && FSnrForm)
+        FSnrForm->PacketDecoded(Decoder.FCurrentChs);
 }
 
 void TMainForm::UpdateDisplay()
@@ -310,7 +312,11 @@ void TMainForm::BindToolSetup()
 {
     // Every tool change also goes to the tool setup window, which sees a firmware update end.
     TolvexDevList1->OnDeviceChange = [this](QObject *Sender, bool Arrived) {
+        const bool streamed = Streaming->FIsStreaming;
         Streaming->TolvexDevList1DeviceChange(Sender, Arrived);
+        // The stream ended with its tool: a running SNR measurement fails and says why.
+        if (streamed && !Streaming->FIsStreaming && FSnrForm)
+            FSnrForm->ToolUnplugged();
         if (CtSetupForm)
             CtSetupForm->Logic().DevicesChanged();
     };

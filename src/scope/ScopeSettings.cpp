@@ -72,6 +72,10 @@ bool Read(const IniFile &Ini, TScopeSettings &S, const QRect &Current, const QLi
         ReadBool(Ini, QStringLiteral("Wheel"), S.Wheel);
         ReadBool(Ini, QStringLiteral("Wheel2"), S.Wheel2);
         ReadBool(Ini, QStringLiteral("WheelInterval"), S.WheelInterval);
+        ReadBool(Ini, QStringLiteral("Cursors"), S.Cursors);
+        ReadBool(Ini, QStringLiteral("Statistics"), S.Statistics);
+        ReadInt(Ini, "Cursor1", S.CursorX[0]);
+        ReadInt(Ini, "Cursor2", S.CursorX[1]);
         Placement = Platform::ReadSavedPlacement(Ini, SectionName, Current, Monitors);
     } catch (const Tolvex::EConvertError &) {
         return false;
@@ -101,6 +105,10 @@ bool Write(IniFile &Ini, const TScopeSettings &S, const QRect &Geometry, bool Ma
     WriteBool(Ini, QStringLiteral("Wheel"), S.Wheel);
     WriteBool(Ini, QStringLiteral("Wheel2"), S.Wheel2);
     WriteBool(Ini, QStringLiteral("WheelInterval"), S.WheelInterval);
+    WriteBool(Ini, QStringLiteral("Cursors"), S.Cursors);
+    WriteBool(Ini, QStringLiteral("Statistics"), S.Statistics);
+    Ini.WriteInteger(SectionName, QStringLiteral("Cursor1"), S.CursorX[0]);
+    Ini.WriteInteger(SectionName, QStringLiteral("Cursor2"), S.CursorX[1]);
     Platform::WriteSavedPlacement(Ini, SectionName, Geometry, Maximized);
     return batch.Finish();
 }

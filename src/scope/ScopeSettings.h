@@ -28,6 +28,11 @@ struct TScopeSettings {
     bool Wheel = false;
     bool Wheel2 = false;
     bool WheelInterval = false;
+    // Cursors and statistics under the chart; the cursors' sample numbers, -1 when they
+    // have not been placed.
+    bool Cursors = false;
+    bool Statistics = true;
+    std::array<int, 2> CursorX{-1, -1};
 };
 
 namespace ScopeSettingsFile {

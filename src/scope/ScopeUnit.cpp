@@ -4,6 +4,7 @@
 #include "core/WholeFile.h"
 #include "platform/Monitors.h"
 #include "scope/ScopeChart.h"
+#include "scope/ScopeCursorPanel.h"
 #include "scope/ScopeExport.h"
 #include "widgets/IPrompts.h"
 #include "widgets/FileFolders.h"
@@ -127,6 +128,18 @@ void TScopeForm::CreateControls()
     ScopeGraph->OnLeftRelease = [this](double BottomMin) { State.FZoomX = BottomMin; };
 
     ScopeGraph->setMinimumSize(MinChartWidth, MinChartHeight);
+    CursorPanel = new TScopeCursorPanel(*ScopeGraph, Buffers, this);
+    CursorPanel->ShownSeries = [this] {
+        std::vector<int> shown;
+        for (int s = 0; s < SeriesCount; ++s)
+            if (Buffers.FChanged[size_t(s)] && SeriesShown(s))
+                shown.push_back(s);
+        return shown;
+    };
+    auto *chartColumn = new QVBoxLayout;
+    chartColumn->addWidget(ScopeGraph, 1);
+    chartColumn->addWidget(CursorPanel);
+
     // Made smaller than the panel needs (a window manager may insist), the panel scrolls
     // instead of letting its controls overlap.
     QWidget *panel = CreateSidePanel();
@@ -140,7 +153,7 @@ void TScopeForm::CreateControls()
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(6);
-    layout->addWidget(ScopeGraph, 1);
+    layout->addLayout(chartColumn, 1);
     layout->addWidget(FPanelScroll);
     FitMinimumSize();
 }
@@ -149,8 +162,9 @@ void TScopeForm::FitMinimumSize()
 {
     if (!FPanelScroll)
         return;
-    // At its smallest the window still shows the whole panel beside a readable chart.
-    // Rows just shown or hidden count now, even before the window is first shown.
+    // At its smallest the window still shows the whole panel beside a readable chart
+    // with its cursor readout. Rows just shown or hidden count now, even before the
+    // window is first shown.
     QWidget *panel = FPanelScroll->widget();
     for (QGroupBox *group : panel->findChildren<QGroupBox *>()) {
         group->layout()->invalidate();
@@ -159,8 +173,15 @@ void TScopeForm::FitMinimumSize()
     panel->layout()->invalidate();
     const QMargins m = layout()->contentsMargins();
     const int panelHeight = panel->minimumSizeHint().height();
-    setMinimumSize(m.left() + MinChartWidth + layout()->spacing() + FPanelScroll->width() + m.right(),
-                   m.top() + std::max(MinChartHeight, panelHeight) + m.bottom());
+    int chartWidth = MinChartWidth;
+    int chartHeight = MinChartHeight;
+    if (CursorPanel && !CursorPanel->isHidden()) {
+        const QSize readout = CursorPanel->minimumSizeHint();
+        chartWidth = std::max(chartWidth, readout.width());
+        chartHeight += layout()->spacing() + readout.height();
+    }
+    setMinimumSize(m.left() + chartWidth + layout()->spacing() + FPanelScroll->width() + m.right(),
+                   m.top() + std::max(chartHeight, panelHeight) + m.bottom());
 }
 
 QWidget *TScopeForm::CreateSidePanel()
@@ -401,6 +422,7 @@ void TScopeForm::UpdateTimerTimer()
     QCPAxis *bottom = ScopeGraph->xAxis;
     if (State.FXPos > bottom->range().upper) {
         bottom->moveRange(State.FXPos - State.FPrevXPos);
+        CursorPanel->Scrolled(State.FXPos - State.FPrevXPos);
         if (drawn) {
             ScopeGraph->replot();
             RefreshCoordinates();
@@ -494,6 +516,7 @@ void TScopeForm::RestartScopeClick()
     for (QCPGraph *graph : ScopeGraph->Series)
         graph->data()->clear();
     ScopeGraph->xAxis->setRange(0, XRangeSpin->value());
+    CursorPanel->EnsureCursorsInView();
     CheckActiveChannels();
     State.FNoUpdate = false;
     ScopeGraph->replot(QCustomPlot::rpQueuedReplot);
@@ -773,6 +796,7 @@ void TScopeForm::ApplySettings(const TScopeSettings &S)
     WheelCheck->setChecked(S.Wheel);
     Wheel2Check->setChecked(S.Wheel2);
     WheelIntervalCheck->setChecked(S.WheelInterval);
+    CursorPanel->ApplySettings(S.Cursors, S.Statistics, S.CursorX);
 }
 
 TScopeSettings TScopeForm::CurrentSettings() const
@@ -794,6 +818,9 @@ TScopeSettings TScopeForm::CurrentSettings() const
     s.Wheel = WheelCheck->isChecked();
     s.Wheel2 = Wheel2Check->isChecked();
     s.WheelInterval = WheelIntervalCheck->isChecked();
+    s.Cursors = CursorPanel->Cursors.On;
+    s.Statistics = CursorPanel->StatisticsCheck->isChecked();
+    s.CursorX = CursorPanel->CursorPositions();
     return s;
 }
 

@@ -3,8 +3,8 @@
 // the sample number. The main window feeds it once per displayed sample through the
 // ILiveScope interface; its own 100 ms timer hands the buffered points to the chart and
 // scrolls, and rescales the Y axis every 21st tick while "Auto Scale" is ticked.
-// The points live in TScopeBuffers, the chart is TScopeChart, the saved section is
-// ScopeSettingsFile's.
+// The points live in TScopeBuffers, the chart is TScopeChart, the cursors and statistics
+// under it are TScopeCursorPanel's, the saved section is ScopeSettingsFile's.
 
 #include "scope/LiveScope.h"
 #include "scope/ScopeBuffers.h"
@@ -24,6 +24,7 @@ class QPushButton;
 class QScrollArea;
 class QSpinBox;
 class TScopeChart;
+class TScopeCursorPanel;
 class TScopeSwatch;
 
 // The window's own state, under the names the rest of the program knows them by.
@@ -108,6 +109,8 @@ public:
 
     // Controls named by the program's design.
     TScopeChart *ScopeGraph = nullptr;
+    // Cursors and statistics under the chart.
+    TScopeCursorPanel *CursorPanel = nullptr;
     std::array<QCheckBox *, 6> CurChecks{};  // CH0CurCheck .. CH5CurCheck
     std::array<QCheckBox *, 2> LTAChecks{};  // CH0LTACheck, CH1LTACheck
     QCheckBox *CountsAllCheck = nullptr;

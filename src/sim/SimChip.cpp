@@ -174,8 +174,23 @@ void SimChip::SetSoftwareNumber(uint8_t number)
 
 void SimChip::SetFinger(int channel, double level)
 {
-    if (channel >= 0 && channel < FingerChannels)
-        FFingerLevel[channel] = std::clamp(level, 0.0, 2.0);
+    if (channel < 0 || channel >= FingerChannels)
+        return;
+    FFingerLevel[channel] = std::clamp(level, 0.0, 2.0);
+    FFingerCounts[channel] = 0.0;
+}
+
+void SimChip::SetFingerStrength(int channel, double counts)
+{
+    if (channel < 0 || channel >= FingerChannels)
+        return;
+    FFingerCounts[channel] = std::clamp(counts, 0.0, 65535.0);
+    FFingerLevel[channel] = 0.0;
+}
+
+double SimChip::FingerStrength(int channel) const
+{
+    return channel >= 0 && channel < FingerChannels ? FFingerCounts[channel] : 0.0;
 }
 
 double SimChip::Finger(int channel) const
@@ -446,8 +461,9 @@ void SimChip::UpdateChannels(double dtMs)
     const double follow = 1.0 - std::exp(-dtMs / 25.0);
     for (int ch = 0; ch < FingerChannels; ++ch) {
         // A finger takes counts away: the chip reports LTA - count as the delta.
-        FFingerNow[ch] += (FFingerLevel[ch] * 0.25 * FBase[ch] - FFingerNow[ch]) * follow;
-        FUiCount[ch] = FBase[ch] * ramp - FFingerNow[ch] + NoiseSample(FNoise);
+        const double finger = FFingerCounts[ch] > 0.0 ? FFingerCounts[ch] : FFingerLevel[ch] * 0.25 * FBase[ch];
+        FFingerNow[ch] += (finger - FFingerNow[ch]) * follow;
+        FUiCount[ch] = FBase[ch] * ramp - FFingerNow[ch] + NoiseSample(FNoisePeakToPeak / 2.0);
     }
     for (int ch = 0; ch < ChannelCount; ++ch) {
         double count = 0.0;
@@ -456,7 +472,7 @@ void SimChip::UpdateChannels(double dtMs)
         } else {
             const uint8_t ati = FRegs[0x72 + (ch - 2) / 2];
             count = FWheel.Count(ch - 2, AtiBaseValue[ati >> 6], FBase[ch] * ramp, TrimCoefficient((ch - 2) / 2))
-                    + NoiseSample(FNoise);
+                    + NoiseSample(FNoisePeakToPeak / 2.0);
             if (ch < FingerChannels)
                 count -= FFingerNow[ch];
         }
@@ -515,7 +531,7 @@ bool SimChip::UpdateWheel()
     const bool hallOn = (FRegs[0xD1] & 0x3C) == 0x3C;
     if (hallOn && !AtiBusy()) {
         double out = FWheel.ChipAngle(sinPhase, FRegs[0x7A], FRegs[0x78] & 0x08);
-        if (FNoise > 0)
+        if (FNoisePeakToPeak > 0.0)
             out += NoiseSample(0.2);
         if (IsV11())
             out -= (FRegs[0x7E] | (FRegs[0x7F] << 8)) % 360;

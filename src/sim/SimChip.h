@@ -68,13 +68,19 @@ public:
     void SetSoftwareNumber(uint8_t number);
     uint8_t SoftwareNumber() const { return FBoardSoftware; }
     bool IsV11() const { return FSoftware == 11 || FSoftware == SoftwareV11; }
+    // A finger at one of the levels above; it lifts a finger of a chosen strength.
     void SetFinger(int channel, double level);
     double Finger(int channel) const;
+    // A finger of a chosen strength: it takes that many counts off the channel once it has
+    // settled (0 lifts it). Replaces a finger set by level.
+    void SetFingerStrength(int channel, double counts);
+    double FingerStrength(int channel) const;
     SimHallWheel &Wheel() { return FWheel; }
     const SimHallWheel &Wheel() const { return FWheel; }
-    // Peak count noise (counts, 0 for none) and the angle jitter that goes with it.
-    void SetNoise(int counts) { FNoise = counts < 0 ? 0 : counts; }
-    int Noise() const { return FNoise; }
+    // Count noise, uniform over this peak-to-peak width in counts (0 for none), added to
+    // every channel's count, and the angle jitter that goes with it.
+    void SetNoisePeakToPeak(double counts) { FNoisePeakToPeak = counts < 0 ? 0.0 : counts; }
+    double NoisePeakToPeak() const { return FNoisePeakToPeak; }
     void SetAtiDurationMs(int ms) { FAtiDurationMs = ms < 1 ? 1 : ms; }
 
     // Fuse banks as delivered from the factory (bank 0: address bits, bank 3: trim).
@@ -151,6 +157,7 @@ private:
     std::array<double, FingerChannels> FHaltMs{};
     std::array<double, ChannelCount> FBase{};
     std::array<double, FingerChannels> FFingerLevel{};
+    std::array<double, FingerChannels> FFingerCounts{}; // chosen strength; 0: by level
     std::array<double, FingerChannels> FFingerNow{};
 
     SimHallWheel FWheel;
@@ -159,6 +166,6 @@ private:
     bool FWheelSeen = false;
     uint8_t FInterval = 0;
 
-    int FNoise = 1;
+    double FNoisePeakToPeak = 2.0;
     uint32_t FSeed = 0x731u;
 };

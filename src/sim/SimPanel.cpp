@@ -25,6 +25,8 @@ namespace {
 constexpr int RateChoices[] = {0, 1, 2, 5, 10, 20, 50, 100, -1};
 
 constexpr double FingerLevels[] = {SimChip::FingerNone, SimChip::FingerProximity, SimChip::FingerTouch};
+// The finger choice after the levels: a strength in counts.
+constexpr int StrengthChoice = 3;
 
 } // namespace
 
@@ -119,18 +121,46 @@ QWidget *SimPanel::BuildFingerGroup()
     for (int ch = 0; ch < SimChip::FingerChannels; ++ch) {
         auto *combo = new QComboBox;
         combo->setObjectName(QStringLiteral("FingerCH%1").arg(ch));
-        combo->addItems({QStringLiteral("None"), QStringLiteral("Proximity"), QStringLiteral("Touch")});
+        combo->addItems({QStringLiteral("None"), QStringLiteral("Proximity"), QStringLiteral("Touch"),
+                         QStringLiteral("Strength")});
         auto *label = new QLabel(QStringLiteral("CH%1:").arg(ch));
         label->setBuddy(combo);
         combo->setAccessibleName(QStringLiteral("Finger CH%1").arg(ch));
-        grid->addWidget(label, ch / 2, (ch % 2) * 2);
-        grid->addWidget(combo, ch / 2, (ch % 2) * 2 + 1);
+        // "Strength": a finger that takes this many counts off the channel.
+        auto *strength = new QSpinBox;
+        strength->setObjectName(QStringLiteral("FingerStrengthCH%1").arg(ch));
+        strength->setAccessibleName(QStringLiteral("Finger strength CH%1").arg(ch));
+        strength->setRange(1, 5000);
+        strength->setValue(200);
+        strength->setSuffix(QStringLiteral(" counts"));
+        strength->setEnabled(false);
+        grid->addWidget(label, ch, 0);
+        grid->addWidget(combo, ch, 1);
+        grid->addWidget(strength, ch, 2);
         FFingerCombos[size_t(ch)] = combo;
-        connect(combo, &QComboBox::currentIndexChanged, this,
-                [this, ch](int index) { FTool.Chip().SetFinger(ch, FingerLevels[index < 0 ? 0 : index]); });
+        auto apply = [this, ch, combo, strength] {
+            const int index = combo->currentIndex();
+            strength->setEnabled(index == StrengthChoice);
+            if (index == StrengthChoice)
+                FTool.Chip().SetFingerStrength(ch, strength->value());
+            else
+                FTool.Chip().SetFinger(ch, FingerLevels[index < 0 ? 0 : index]);
+        };
+        connect(combo, &QComboBox::currentIndexChanged, this, apply);
+        connect(strength, &QSpinBox::valueChanged, this, apply);
     }
+    FNoiseSpin = new QSpinBox;
+    FNoiseSpin->setObjectName(QStringLiteral("NoiseSpin"));
+    FNoiseSpin->setRange(0, 1000);
+    FNoiseSpin->setValue(int(std::lround(FTool.Chip().NoisePeakToPeak())));
+    FNoiseSpin->setSuffix(QStringLiteral(" counts"));
+    auto *noiseLabel = new QLabel(QStringLiteral("Noise p-p:"));
+    noiseLabel->setBuddy(FNoiseSpin);
+    FNoiseSpin->setAccessibleName(QStringLiteral("Noise peak-to-peak"));
+    connect(FNoiseSpin, &QSpinBox::valueChanged, this, [this](int v) { FTool.Chip().SetNoisePeakToPeak(v); });
+    grid->addWidget(noiseLabel, SimChip::FingerChannels, 0);
+    grid->addWidget(FNoiseSpin, SimChip::FingerChannels, 1, 1, 2);
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
     return group;
 }
 

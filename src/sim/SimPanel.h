@@ -46,6 +46,7 @@ private:
     QDoubleSpinBox *FSpeedSpin = nullptr;
     QDoubleSpinBox *FPhaseSpin = nullptr;
     std::array<QComboBox *, 4> FFingerCombos{};
+    QSpinBox *FNoiseSpin = nullptr;
     QComboBox *FVersionCombo = nullptr;
     QComboBox *FRateCombo = nullptr;
     QPushButton *FPlugButton = nullptr;

@@ -316,7 +316,7 @@ TEST_F(MainFormTest, MenuHasEveryItem)
     }
     EXPECT_EQ(captions, (QStringList{"&File", "Export H File", "&Exit", "Settings", "&Options", "Reset application saved settings",
                                      "Show hover hints", "Read all settings from the device", "Show Send Commands",
-                                     "Notify on device reset", "&Help", "Hints && Tips", "Check for updates", "About",
+                                     "Notify on device reset", "&Tools", "Measure SNR...", "&Help", "Hints && Tips", "Check for updates", "About",
                                      "Updates Available"}));
     EXPECT_FALSE(MainForm->ExportHFile1->isEnabled());
     EXPECT_FALSE(MainForm->HintsTips1->isVisible());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -141,6 +142,42 @@ TEST_F(SimChipTest, AFingerCrossesTheProximityAndTouchThresholds)
         d.tool.Chip().SetFinger(ch, SimChip::FingerNone);
         d.tool.Advance(200);
     }
+}
+
+TEST_F(SimChipTest, AFingerOfChosenStrengthAndChosenNoiseGiveKnownCounts)
+{
+    // The spread of the counts is the chosen noise, and a finger moves their mean by its
+    // strength: what a signal-to-noise measurement relies on.
+    struct Stats { double mean; int min; int max; };
+    auto measure = [this](int channel) {
+        Stats s{0.0, 65535, 0};
+        const int samples = 500;
+        for (int i = 0; i < samples; ++i) {
+            d.tool.Advance(10);
+            const int count = Read16(uint8_t(0x20 + 2 * channel));
+            s.mean += count / double(samples);
+            s.min = std::min(s.min, count);
+            s.max = std::max(s.max, count);
+        }
+        return s;
+    };
+    d.tool.Chip().SetNoisePeakToPeak(20.0);
+    d.tool.Advance(300);
+    for (int ch : {0, 1}) {
+        SCOPED_TRACE(ch);
+        const Stats quiet = measure(ch);
+        EXPECT_NEAR(quiet.max - quiet.min, 20, 1);
+        d.tool.Chip().SetFingerStrength(ch, ch == 0 ? 200.0 : 40.0);
+        d.tool.Advance(200); // the finger settles
+        const Stats touched = measure(ch);
+        EXPECT_NEAR(quiet.mean - touched.mean, ch == 0 ? 200.0 : 40.0, 1.5);
+        EXPECT_NEAR(touched.max - touched.min, 20, 1);
+        d.tool.Chip().SetFingerStrength(ch, 0.0);
+        d.tool.Advance(200);
+    }
+    d.tool.Chip().SetNoisePeakToPeak(0.0);
+    const Stats still = measure(0);
+    EXPECT_EQ(still.max, still.min) << "no noise: every count the same";
 }
 
 TEST_F(SimChipTest, TheLtaFollowsSlowlyAndAbsorbsAHeldFingerAfterTheHaltTime)

@@ -42,6 +42,19 @@ TEST(SimPanel, ControlsDriveTheSimulator)
     EXPECT_DOUBLE_EQ(tool.Chip().Finger(2), SimChip::FingerTouch);
     panel.findChild<QComboBox *>(QStringLiteral("FingerCH2"))->setCurrentIndex(1);
     EXPECT_DOUBLE_EQ(tool.Chip().Finger(2), SimChip::FingerProximity);
+    auto *strength = panel.findChild<QSpinBox *>(QStringLiteral("FingerStrengthCH2"));
+    EXPECT_FALSE(strength->isEnabled());
+    strength->setValue(40);
+    panel.findChild<QComboBox *>(QStringLiteral("FingerCH2"))->setCurrentIndex(3);
+    EXPECT_TRUE(strength->isEnabled());
+    EXPECT_DOUBLE_EQ(tool.Chip().FingerStrength(2), 40.0);
+    EXPECT_DOUBLE_EQ(tool.Chip().Finger(2), 0.0) << "a strength replaces the level";
+    strength->setValue(200);
+    EXPECT_DOUBLE_EQ(tool.Chip().FingerStrength(2), 200.0);
+    panel.findChild<QComboBox *>(QStringLiteral("FingerCH2"))->setCurrentIndex(0);
+    EXPECT_DOUBLE_EQ(tool.Chip().FingerStrength(2), 0.0);
+    panel.findChild<QSpinBox *>(QStringLiteral("NoiseSpin"))->setValue(20);
+    EXPECT_DOUBLE_EQ(tool.Chip().NoisePeakToPeak(), 20.0);
 
     panel.findChild<QComboBox *>(QStringLiteral("VersionCombo"))->setCurrentIndex(1);
     EXPECT_EQ(tool.Chip().SoftwareNumber(), SimChip::SoftwareEarlier);
