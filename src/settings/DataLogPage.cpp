@@ -2,6 +2,7 @@
 
 #include "settings/NumberEdit.h"
 #include "settings/PageKit.h"
+#include "widgets/ValueLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,8 +49,8 @@ TDataLogPage::TDataLogPage(QWidget *parent) : QWidget(parent)
     QGroupBox *channels = Group(this, "ChannelSpecificGroup", "Channel Specific");
     auto *grid = new QGridLayout(channels);
     for (int ch = 0; ch < 6; ++ch) {
-        auto *label = ValueLabel(channels, QString("LogCh%1Label").arg(ch), QString("Channel %1").arg(ch),
-                                 QString::number(ch));
+        auto *label = new TValueLabel(QString("LogCh%1Label").arg(ch), QString("Channel %1").arg(ch),
+                                      QString::number(ch), channels);
         label->setAlignment(Qt::AlignCenter);
         LogChLabels[size_t(ch)] = label;
         grid->addWidget(label, 0, ch + 1);
