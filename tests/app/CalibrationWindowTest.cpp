@@ -311,15 +311,11 @@ TEST_F(CalibrationWindowTest, StartAfterAnUnfinishedCalibrationRefreshesTheWheel
         ASSERT_TRUE(MainForm->Streaming->FIsStreaming) << Messages().join('\n').toStdString();
         EXPECT_TRUE(MainForm->UpdateTimer->isActive());
 
-        // The refresh runs: the wheel label follows the wheel again.
-        Tool().Chip().Wheel().SetSpeed(0.0);
-        for (const int angle : {100, 200}) {
-            Tool().Chip().Wheel().SetAngle(angle);
-            Run(100);
-            const QString shown = QString::number(std::nearbyint(MainForm->Decoder.WheelValRaw)) + QString::fromUtf8("°");
-            EXPECT_TRUE(WaitFor([&] { return MainForm->WheelDegreesValueLabel->text() == shown; }))
-                << angle << ": " << MainForm->WheelDegreesValueLabel->text().toStdString() << " not " << shown.toStdString();
-        }
+        // The refresh runs: a touch on channel 1 cycles the wheel mode again.
+        ASSERT_EQ(MainForm->Wheel.FActiveModeCur, TActiveMode::amAuto);
+        Tool().Chip().SetFinger(1, SimChip::FingerTouch);
+        Run(200);
+        EXPECT_TRUE(WaitFor([] { return MainForm->Wheel.FActiveModeCur == TActiveMode::amHTSc; }));
         ProgramSim::ProgramSimTest::TearDown();
         ProgramSim::ProgramSimTest::SetUp();
     }
