@@ -255,7 +255,7 @@ void TMainForm::FormClose()
         FDataLogging->FormClose();
     TolvexHidTool1->SetLED(TLedColor::lcOff);
     if (Streaming->FIsStreaming && TolvexDevList1->HidDevices().Count > 0) {
-        ApplyControl(TStreamControl::scScopeTimer, false);
+        SetControl(TStreamControl::scScopeTimer, false);
         StopAllStreams();
     }
     if (Streaming->FEventMode)

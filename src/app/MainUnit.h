@@ -102,8 +102,9 @@ public:
     void BindWheelForm(TWheelForm &Wheel);
     // The wheel calibration with its actions, bound to this window's controls.
     TCalibrationBinding *Calibration() const { return FCalibration.get(); }
-    // Switches one of the controls the streaming controller names.
-    void SetControl(TStreamControl Control, bool On) { ApplyControl(Control, On); }
+    // Switches one of the controls the streaming controller names, through the controller,
+    // which keeps the record of them.
+    void SetControl(TStreamControl Control, bool On);
     // The scope window: fed by the live display, told the main window's channel boxes,
     // baseline view and streaming state (MainUnitScopeLog.cpp).
     void BindScope(TScopeForm &Scope);

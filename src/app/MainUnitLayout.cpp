@@ -9,6 +9,7 @@
 #include "live/LiveDisplay.h"
 #include "dialogs/AboutDialogUnit.h"
 #include "dialogs/HintTipsUnit.h"
+#include "widgets/ValueLabel.h"
 #include "widgets/WidgetColours.h"
 
 #include <QAction>
@@ -26,15 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel *NamedLabel(const QString &name, const QString &text, const QString &accessible, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    if (!accessible.isEmpty())
-        label->setAccessibleName(accessible);
-    return label;
-}
-
 void SetBold(QWidget *w, bool bold = true)
 {
     QFont f = w->font();
@@ -135,8 +127,8 @@ void TMainForm::CreateLeftColumn(QWidget *parent)
     SetColors(CtPanel, Qt::black, LightGrey);
     auto *ctPanelLayout = new QHBoxLayout(CtPanel);
     ctPanelLayout->setContentsMargins(4, 2, 4, 2);
-    CtLabel = NamedLabel(QStringLiteral("CtLabel"), QStringLiteral("No device(s) connected"),
-                         QStringLiteral("Configuration tool"), CtPanel);
+    CtLabel = new TValueLabel(QStringLiteral("CtLabel"), QStringLiteral("Configuration tool"),
+                              QStringLiteral("No device(s) connected"), CtPanel);
     CtLabel->setAlignment(Qt::AlignCenter);
     SetBold(CtLabel);
     SetColors(CtLabel, Qt::red, QColor());
@@ -146,7 +138,7 @@ void TMainForm::CreateLeftColumn(QWidget *parent)
     CtSetupButton->setEnabled(false);
     auto *versionRow = new QHBoxLayout;
     versionRow->addWidget(new QLabel(QStringLiteral("Device Version : "), ctGroup));
-    VersionLabel = NamedLabel(QStringLiteral("VersionLabel"), QStringLiteral("N/A"), QStringLiteral("Device Version"), ctGroup);
+    VersionLabel = new TValueLabel(QStringLiteral("VersionLabel"), QStringLiteral("Device Version"), QStringLiteral("N/A"), ctGroup);
     SetBold(VersionLabel);
     versionRow->addWidget(VersionLabel, 1);
     ctLayout->addWidget(CtPanel);

@@ -57,8 +57,8 @@ void TMainForm::BindSettingsFiles(TMainSettingsHost &Host)
     };
     TSettingsFiles &f = *FSettingsFiles;
     f.IsStreaming = [this] { return Streaming->FIsStreaming; };
-    f.OnStopStreaming = [this] { return Streaming->StopStreaming(); };
-    f.OnRestartStreaming = [this] { return Streaming->RestartStreaming(); };
+    f.OnHoldStream = [this] { return Streaming->HoldStopped(); };
+    f.OnReleaseStream = [this] { Streaming->ReleaseHold(); };
     f.OnGetChannels = channels;
     f.OnSetChannels = [this](const std::array<bool, 6> &Channels) {
         for (size_t n = 0; n < Channels.size(); ++n)

@@ -160,6 +160,8 @@ QIcon TMainForm::StreamIcon(QStyle::StandardPixmap Which)
     return icon->second;
 }
 
+void TMainForm::SetControl(TStreamControl Control, bool On) { Streaming->SetControl(Control, On); }
+
 void TMainForm::ApplyControl(TStreamControl Control, bool On)
 {
     switch (Control) {

@@ -12,6 +12,7 @@
 #include "platform/WheelScroll.h"
 #include "settings/SettingsForm.h"
 #include "widgets/IPrompts.h"
+#include "widgets/ValueLabel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -31,15 +32,6 @@ namespace {
 constexpr int DemoSettingsIndex = 5;
 constexpr const char *DemoLoadedText = "Default calibration loaded. Further calibration might be neccesary.";
 
-QLabel *ValueLabel(const QString &Name, const QString &Accessible, QWidget *Parent)
-{
-    auto *label = new QLabel(QStringLiteral("0"), Parent);
-    label->setObjectName(Name);
-    label->setAccessibleName(Accessible);
-    label->setMinimumWidth(44);
-    return label;
-}
-
 void SetTextIfChanged(QLabel *Label, const QString &Text)
 {
     if (Label->text() != Text)
@@ -53,18 +45,21 @@ void TMainForm::CreateWheelOutput(QGridLayout &ViewLayout)
     auto *group = new QGroupBox(QStringLiteral("Wheel Output"), ViewPanel);
     group->setObjectName(QStringLiteral("WheelOutputGroup"));
     auto *grid = new QGridLayout(group);
-    const auto row = [grid, group](int Row, const QString &Caption, QLabel *Value) {
+    // A caption ("Interval:") and its value label, which the caption describes.
+    const auto row = [grid, group](int Row, const QString &Caption, const QString &Name, QLabel *&Value) {
         auto *caption = new QLabel(Caption, group);
+        Value = new TValueLabel(Name, Caption.chopped(1), QStringLiteral("0"), group);
+        Value->setMinimumWidth(44);
+        caption->setBuddy(Value);
         grid->addWidget(caption, Row, 0);
         grid->addWidget(Value, Row, 1);
         return caption;
     };
-    WheelDegreesValueLabel = ValueLabel(QStringLiteral("WheelDegreesValueLabel"), QStringLiteral("Unfiltered Degrees"), group);
-    FilWheelDegreesValueLabel = ValueLabel(QStringLiteral("FilWheelDegreesValueLabel"), QStringLiteral("Filtered Degrees"), group);
-    WheelIntervalValueLabel = ValueLabel(QStringLiteral("WheelIntervalValueLabel"), QStringLiteral("Interval"), group);
-    row(0, QStringLiteral("Unfiltered Degrees:"), WheelDegreesValueLabel);
-    FilWheelDegreesCaption = row(1, QStringLiteral("Filtered Degrees:"), FilWheelDegreesValueLabel);
-    WheelIntervalCaption = row(2, QStringLiteral("Interval:"), WheelIntervalValueLabel);
+    row(0, QStringLiteral("Unfiltered Degrees:"), QStringLiteral("WheelDegreesValueLabel"), WheelDegreesValueLabel);
+    FilWheelDegreesCaption = row(1, QStringLiteral("Filtered Degrees:"), QStringLiteral("FilWheelDegreesValueLabel"),
+                                 FilWheelDegreesValueLabel);
+    WheelIntervalCaption =
+        row(2, QStringLiteral("Interval:"), QStringLiteral("WheelIntervalValueLabel"), WheelIntervalValueLabel);
     // Shown for version 1.1 chips.
     for (QLabel *l : {FilWheelDegreesCaption, FilWheelDegreesValueLabel, WheelIntervalCaption, WheelIntervalValueLabel})
         l->setVisible(false);

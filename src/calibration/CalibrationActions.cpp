@@ -43,9 +43,12 @@ bool TCalibrationActions::ParseNumber(const QString &Text, double &Value)
 
 QString TCalibrationActions::PhaseText(double Degrees)
 {
-    // At most 4 significant digits, shown with 2 decimals.
-    const double rounded = QString::number(Degrees, 'g', 4).toDouble();
-    return QString::number(rounded, 'f', 2).replace(QLatin1Char('.'), Tolvex::DecimalSeparator());
+    return QString::number(Degrees, 'f', 2).replace(QLatin1Char('.'), Tolvex::DecimalSeparator());
+}
+
+QString TCalibrationActions::CalibratedPhaseText(double Degrees)
+{
+    return PhaseText(QString::number(Degrees, 'g', 4).toDouble());
 }
 
 // ---- Starting a run -------------------------------------------------------------------
@@ -132,7 +135,7 @@ void TCalibrationActions::Completed()
     FView.SetDisplayTimer(true);
     FView.SetDemoCalibrationButton(true);
     FView.SetDemoProgress(0, false);
-    FView.SetPhaseDelayText(PhaseText(FCal.PhaseDelayDegrees()));
+    FView.SetPhaseDelayText(CalibratedPhaseText(FCal.PhaseDelayDegrees()));
     FView.AddMessage(QString(), false);
     FView.AddMessage(QString::fromLatin1(CompletedText), false);
     FView.SetStatusLabel(QString::fromLatin1(CompletedText), CalGreen, false);

@@ -61,8 +61,10 @@ public:
     // Numbers as the program writes and reads them, with its decimal separator.
     static QString NumberText(double Value);
     static bool ParseNumber(const QString &Text, double &Value);
-    // The phase delay as the phase-delay field shows it, degrees with 2 decimals.
+    // The phase delay as the phase-delay field shows it: degrees with 2 decimals, and
+    // after a completed run rounded to 4 significant digits first.
     static QString PhaseText(double Degrees);
+    static QString CalibratedPhaseText(double Degrees);
 
 private:
     void Failed(bool CalculationFailed);

@@ -2,6 +2,7 @@
 
 #include "live/ChannelPictures.h"
 #include "widgets/TvxFont.h"
+#include "widgets/ValueLabel.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -18,16 +19,6 @@ constexpr int CheckTop = PictureTop + TChannelPictures::Height + 4;
 constexpr int RowHeight = 19;
 constexpr int CountTop = CheckTop + 23;
 constexpr int StripHeight = CountTop + 3 * RowHeight + 4;
-
-QLabel *ValueLabel(const QString &Name, const QString &Accessible, QWidget *Parent)
-{
-    auto *l = new QLabel(QStringLiteral("N/A"), Parent);
-    l->setObjectName(Name);
-    l->setAccessibleName(Accessible);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFont(TahomaPixelFont(12, true));
-    return l;
-}
 
 void CentreAt(QWidget *W, int X, int Top, int Width, int Height)
 {
@@ -63,6 +54,13 @@ TChannelStrip::TChannelStrip(QWidget *parent)
         Shapes[n]->setPalette(pal);
     }
 
+    // The values under the bars: centred, bold.
+    const auto ValueCell = [this](const QString &Name, const QString &Caption) {
+        auto *l = new TValueLabel(Name, Caption, QStringLiteral("N/A"), this);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(TahomaPixelFont(12, true));
+        return l;
+    };
     for (int n = 0; n < BarCount; ++n) {
         const QString number = QString::number(n);
         if (n < ChannelCount) {
@@ -73,8 +71,8 @@ TChannelStrip::TChannelStrip(QWidget *parent)
             CHLabels[n] = new QLabel(number, this);
             CHLabels[n]->setObjectName(QStringLiteral("CH%1Label").arg(n));
             CHLabels[n]->setFont(TahomaPixelFont(12, true));
-            LTALbls[n] = ValueLabel(QStringLiteral("LTA%1Lbl").arg(n), QStringLiteral("LTA CH%1").arg(n), this);
-            DTLbls[n] = ValueLabel(QStringLiteral("DT%1Lbl").arg(n), QStringLiteral("Delta CH%1").arg(n), this);
+            LTALbls[n] = ValueCell(QStringLiteral("LTA%1Lbl").arg(n), QStringLiteral("LTA CH%1").arg(n));
+            DTLbls[n] = ValueCell(QStringLiteral("DT%1Lbl").arg(n), QStringLiteral("Delta CH%1").arg(n));
         }
         CHChecks[n] = new QCheckBox(this);
         CHChecks[n]->setObjectName(QStringLiteral("CH%1Check").arg(n));
@@ -82,7 +80,7 @@ TChannelStrip::TChannelStrip(QWidget *parent)
         CHChecks[n]->setChecked(n < ChannelCount);
         if (n < ChannelCount)
             CHLabels[n]->setBuddy(CHChecks[n]);
-        CSLbls[n] = ValueLabel(QStringLiteral("CS%1Lbl").arg(n), QStringLiteral("Count CH%1").arg(n), this);
+        CSLbls[n] = ValueCell(QStringLiteral("CS%1Lbl").arg(n), QStringLiteral("Count CH%1").arg(n));
     }
 
     const auto addressEdit = [this](const QString &Name, int Bar) {

@@ -1,6 +1,7 @@
 #include "live/FlagsEventsGroup.h"
 
 #include "widgets/TvxFont.h"
+#include "widgets/ValueLabel.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -25,9 +26,8 @@ TFlagsEventsGroup::TFlagsEventsGroup(QWidget *parent)
     auto *powerGroup = new QGroupBox(QStringLiteral("Power Modes"), this);
     auto *powerLayout = new QHBoxLayout(powerGroup);
     powerLayout->setContentsMargins(6, 4, 6, 6);
-    PowerModesLabel = new QLabel(QStringLiteral("N/A"), powerGroup);
-    PowerModesLabel->setObjectName(QStringLiteral("PowerModesLabel"));
-    PowerModesLabel->setAccessibleName(QStringLiteral("Power Mode"));
+    PowerModesLabel = new TValueLabel(QStringLiteral("PowerModesLabel"), QStringLiteral("Power Mode"), QStringLiteral("N/A"),
+                                      powerGroup);
     PowerModesLabel->setAlignment(Qt::AlignCenter);
     PowerModesLabel->setMinimumHeight(24);
     PowerModesLabel->setFont(TahomaPixelFont(13, true));
@@ -44,9 +44,7 @@ TFlagsEventsGroup::TFlagsEventsGroup(QWidget *parent)
     const auto flagRow = [&](int Row, const QString &Caption, const QString &Name) {
         auto *caption = new QLabel(Caption, flagsGroup);
         flagsLayout->addWidget(caption, Row, 0);
-        auto *value = new QLabel(QStringLiteral("No"), flagsGroup);
-        value->setObjectName(Name);
-        value->setAccessibleName(Caption.trimmed().chopped(1).trimmed());
+        auto *value = new TValueLabel(Name, Caption.trimmed().chopped(1).trimmed(), QStringLiteral("No"), flagsGroup);
         value->setFont(TahomaPixelFont(11, true));
         caption->setBuddy(value);
         flagsLayout->addWidget(value, Row, 1);

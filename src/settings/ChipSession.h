@@ -22,6 +22,9 @@ public:
     // to be done. The restart makes the packet handler drop the packets that follow it.
     virtual bool StopStreaming() = 0;
     virtual bool RestartStreaming() = 0;
+    // The memory-map read's restart: the stream setup sent again, and the packets that
+    // follow are shown, not dropped. True when nothing had to be restarted.
+    virtual bool RestartStreamingDirect() = 0;
     // Switches the tool's event (polling) mode; EnStr keeps streaming in that mode.
     virtual bool SetEventMode(bool En, bool EnStr) = 0;
     // The Start button's caption ("Stop" while a session streams or is paused), and its

@@ -2,6 +2,7 @@
 
 #include "settings/NumberEdit.h"
 #include "settings/PageKit.h"
+#include "widgets/ValueLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,8 +49,8 @@ TDataLogPage::TDataLogPage(QWidget *parent) : QWidget(parent)
     QGroupBox *channels = Group(this, "ChannelSpecificGroup", "Channel Specific");
     auto *grid = new QGridLayout(channels);
     for (int ch = 0; ch < 6; ++ch) {
-        auto *label = ValueLabel(channels, QString("LogCh%1Label").arg(ch), QString("Channel %1").arg(ch),
-                                 QString::number(ch));
+        auto *label = new TValueLabel(QString("LogCh%1Label").arg(ch), QString("Channel %1").arg(ch),
+                                      QString::number(ch), channels);
         label->setAlignment(Qt::AlignCenter);
         LogChLabels[size_t(ch)] = label;
         grid->addWidget(label, 0, ch + 1);
@@ -98,11 +99,11 @@ TDataLogPage::TDataLogPage(QWidget *parent) : QWidget(parent)
     sensorGrid->setColumnStretch(2, 1);
 
     LogStatusGroup = Group(this, "LogStatusGroup", "Log");
-    LogFileLabel = ValueLabel(LogStatusGroup, "LogFileLabel", "Log file", QString());
+    LogFileLabel = new TValueLabel("LogFileLabel", "Log file", QString(), LogStatusGroup);
     // A long path must not widen the page: the label takes the room it is given.
     LogFileLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    LogTimeLabel = ValueLabel(LogStatusGroup, "LogTimeLabel", "Time logged", QString());
-    LogLinesLabel = ValueLabel(LogStatusGroup, "LogLinesLabel", "Lines written", QString());
+    LogTimeLabel = new TValueLabel("LogTimeLabel", "Time logged", QString(), LogStatusGroup);
+    LogLinesLabel = new TValueLabel("LogLinesLabel", "Lines written", QString(), LogStatusGroup);
     auto *statusGrid = new QGridLayout(LogStatusGroup);
     statusGrid->addWidget(new QLabel("File:", LogStatusGroup), 0, 0);
     statusGrid->addWidget(LogFileLabel, 0, 1);

@@ -58,8 +58,9 @@ std::optional<uint8_t> TDirectAccess::ReadMMButtonClick(std::optional<uint8_t> A
             value = FData[0];
     }
     // Also after a failed read: the program still counts as streaming, and a stopped
-    // stream would freeze the live view until the user stopped it.
-    FController.RestartStreaming();
+    // stream would freeze the live view until the user stopped it. The packets that follow
+    // this restart are shown at once.
+    FController.RestartStreamingDirect();
     return value;
 }
 

@@ -1,6 +1,7 @@
 #include "settings/EngineeringPage.h"
 
 #include "settings/PageKit.h"
+#include "widgets/ValueLabel.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -62,7 +63,7 @@ TEngineeringPage::TEngineeringPage(QWidget *parent) : QWidget(parent)
     QGroupBox *indirect = BuildAccessGroup("InDir", "R/W Indirect", InDirAddressEdit, InDirDataEdit, InDirReadButton,
                                            InDirWriteButton);
 
-    DataMissedLabel = ValueLabel(this, "DataMissedLabel", "Stream gap", "Some Data Missed");
+    DataMissedLabel = new TValueLabel("DataMissedLabel", "Stream gap", "Some Data Missed", this);
     QPalette red = DataMissedLabel->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     DataMissedLabel->setPalette(red);

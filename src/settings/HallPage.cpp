@@ -5,6 +5,7 @@
 #include "settings/PageKit.h"
 #include "settings/PhaseMath.h"
 #include "widgets/TvxRadioGroup.h"
+#include "widgets/ValueLabel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -189,7 +190,7 @@ QWidget *THallPage::BuildPair(QWidget *parent, int pair)
     AtiBaseRadio[i] = Radio(group, "HallAtiBase" + n + "Radio", "ATI Base", {"75", "100", "150", "200"}, 2);
     AtiTargetEdit[i] = Number(group, "HallATITarg" + n + "Spin", "ATI Target x32 " + channels, 0, 63, 4);
     AtiTargetEdit[i]->SetEmptyBecomesOne(true);
-    AtiTargetLabel[i] = ValueLabel(group, "HallATITarg" + n + "Label", "ATI Target in counts " + channels, "128");
+    AtiTargetLabel[i] = new TValueLabel("HallATITarg" + n + "Label", "ATI Target in counts " + channels, "128", group);
 
     auto *grid = new QGridLayout(group);
     grid->addWidget(Caption(group, "Coarse : ", CoarseCombo[i]), 0, 0);

@@ -4,6 +4,7 @@
 #include "settings/NumberEdit.h"
 #include "settings/PageKit.h"
 #include "widgets/TvxRadioGroup.h"
+#include "widgets/ValueLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +30,7 @@ TOtpPage::TOtpPage(QWidget *parent) : QWidget(parent)
 QGroupBox *TOtpPage::BuildAddressGroup()
 {
     QGroupBox *group = Group(this, "I2CAddressGroup", "I2C Address and Connection Diagram");
-    CurrentAddressLabel = ValueLabel(group, "CurrentAddressLabel", "Current I2C Address", "-");
+    CurrentAddressLabel = new TValueLabel("CurrentAddressLabel", "Current I2C Address", "-", group);
     NewAddressCombo = Combo(group, "NewAddressCombo", "New I2C Address",
                             {"44", "45", "46", "47", "4C", "4D", "4E", "4F"});
     NewAddressCombo->setCurrentIndex(-1);
@@ -99,9 +100,9 @@ QGroupBox *TOtpPage::BuildCalTableGroup()
     table->setVerticalSpacing(2);
     for (int i = 0; i < TrimCount; ++i) {
         const QString n = QString::number(i + 1);
-        TrimLabels[size_t(i)] = ValueLabel(CalTableGroup, "Trim" + n + "Label", "Trim value " + n, n);
-        LeftLabels[size_t(i)] = ValueLabel(CalTableGroup, "Left" + n + "Label", "CH2/3 Target for trim " + n, "-");
-        RightLabels[size_t(i)] = ValueLabel(CalTableGroup, "Right" + n + "Label", "CH4/5 Target for trim " + n, "-");
+        TrimLabels[size_t(i)] = new TValueLabel("Trim" + n + "Label", "Trim value " + n, n, CalTableGroup);
+        LeftLabels[size_t(i)] = new TValueLabel("Left" + n + "Label", "CH2/3 Target for trim " + n, "-", CalTableGroup);
+        RightLabels[size_t(i)] = new TValueLabel("Right" + n + "Label", "CH4/5 Target for trim " + n, "-", CalTableGroup);
         const int row = 1 + i, column = 0;
         table->addWidget(TrimLabels[size_t(i)], row, column);
         table->addWidget(LeftLabels[size_t(i)], row, column + 1);

@@ -103,15 +103,6 @@ QPushButton *WrappedButton(QWidget *parent, const QString &objectName, const QSt
     return button;
 }
 
-QLabel *ValueLabel(QWidget *parent, const QString &objectName, const QString &accessibleName,
-                   const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setAccessibleName(accessibleName);
-    return label;
-}
-
 void OnChange(TTvxRadioGroup *radio, const std::function<void()> &handler)
 {
     radio->OnClick = [handler](QObject *) { handler(); };

@@ -40,9 +40,6 @@ QGroupBox *Group(QWidget *parent, const QString &objectName, const QString &capt
 QPushButton *Button(QWidget *parent, const QString &objectName, const QString &caption);
 // A button whose caption wraps onto two lines in a narrow column.
 QPushButton *WrappedButton(QWidget *parent, const QString &objectName, const QString &caption);
-// A label that shows a value; its accessible name says what the value is.
-QLabel *ValueLabel(QWidget *parent, const QString &objectName, const QString &accessibleName,
-                   const QString &text);
 
 // Runs the handler on every change of a radio group, combo box or check box.
 void OnChange(TTvxRadioGroup *radio, const std::function<void()> &handler);

@@ -1,6 +1,7 @@
 #include "settings/PairedRow.h"
 
 #include "settings/NumberEdit.h"
+#include "widgets/ValueLabel.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -32,9 +33,7 @@ TPairedRow::TPairedRow(QGridLayout *grid, int row, const QString &caption, int m
         grid->addWidget(FUnit, row, 3);
     }
     if (FDerive) {
-        FDerived = new QLabel(initialDerived, parent);
-        FDerived->setObjectName(objectName + "Label");
-        FDerived->setAccessibleName(caption + " value");
+        FDerived = new TValueLabel(objectName + "Label", caption, initialDerived, parent);
         FDerived->setMinimumWidth(64);
         grid->addWidget(FDerived, row, 4);
     }
@@ -68,7 +67,7 @@ void TPairedRow::SetAccessibleName(const QString &name)
     FSlider->setAccessibleName(name);
     FField->setAccessibleName(name);
     if (FDerived)
-        FDerived->setAccessibleName(name + " value");
+        FDerived->setAccessibleDescription(name);
 }
 
 void TPairedRow::SliderMoved(int value)

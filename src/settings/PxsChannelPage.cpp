@@ -4,6 +4,7 @@
 #include "settings/NumberEdit.h"
 #include "settings/PageKit.h"
 #include "widgets/TvxRadioGroup.h"
+#include "widgets/ValueLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,7 +84,7 @@ void TPxsChannelPage::BuildEngineering()
     CompensationEdit->SetEmptyBecomesOne(true);
     AtiTargetEdit = Number(values, p + "AtiTargetEdit", "ATI Target x32", 0, 63, 4);
     AtiTargetEdit->SetEmptyBecomesOne(true);
-    AtiTargetLabel = ValueLabel(values, p + "AtiTargetLabel", "ATI Target in counts", "128");
+    AtiTargetLabel = new TValueLabel(p + "AtiTargetLabel", "ATI Target in counts", "128", values);
     auto *valuesGrid = new QGridLayout(values);
     valuesGrid->addWidget(Caption(values, "Compensation", CompensationEdit), 0, 0);
     valuesGrid->addWidget(CompensationEdit, 0, 1);
@@ -134,7 +135,7 @@ void TPxsChannelPage::BuildCustomer()
     CustFineCombo = Combo(mult, p + "FineCombo", "Fine multiplier", Numbers(16));
     CustAtiTargetEdit = Number(mult, p + "AtiTargetEdit", "Auto ATI Target x32", 0, 63, 4);
     CustAtiTargetEdit->SetEmptyBecomesOne(true);
-    CustAtiTargetLabel = ValueLabel(mult, p + "AtiTargetLabel", "Auto ATI Target in counts", "128");
+    CustAtiTargetLabel = new TValueLabel(p + "AtiTargetLabel", "Auto ATI Target in counts", "128", mult);
     CustCompensationEdit = Number(mult, p + "CompensationEdit", "Compensation", 0, 1023, 4);
     CustCompensationEdit->SetEmptyBecomesOne(true);
     QGroupBox *multipliers = Group(mult, p + "MultipliersSubGroup", "Multipliers");

@@ -160,16 +160,13 @@ void TSettingsFiles::Apply(const TSettingsFileData &d)
     FHost.SetLoadingSettings(false);
 }
 
-// The stream runs the new list from here; every block write stops it around itself, so
-// that the writes are made with the stream stopped as the rest of the load was.
+// Runs while the load holds the stream stopped; the restart after it sends the new list.
 std::vector<TSettingsBlock> TSettingsFiles::WriteToChip()
 {
     if (OnBuildStreamSetup)
         OnBuildStreamSetup();
     if (OnWriteActiveChannels)
         OnWriteActiveChannels();
-    if (OnRestartStreaming)
-        OnRestartStreaming();
     const bool sar = FForm.PxsGlobalPage->SarPxsRadio->ItemIndex() == kSarEnabledItem;
     std::vector<TSettingsBlock> failed;
     for (TSettingsBlock block : {TSettingsBlock::sbDevice, TSettingsBlock::sbPxsSetup,
@@ -210,11 +207,13 @@ bool TSettingsFiles::LoadSettings()
         Message("Error loading settings!", true);
         return false;
     }
-    if (OnStopStreaming && !OnStopStreaming())
+    if (OnHoldStream && !OnHoldStream())
         return false;
     TSettingsModel chip = FForm.Model();  // its previous arrays hold what the chip has
     Apply(data);
     const std::vector<TSettingsBlock> failed = WriteToChip();
+    if (OnReleaseStream)
+        OnReleaseStream();
     if (!failed.empty()) {
         KeepAsPending(chip, failed);
         Message("Settings not written to the device: Apply writes them", true);

@@ -55,8 +55,11 @@ public:
 
     // ---- Hooks (each called only when assigned) ----
     std::function<bool()> IsStreaming;                 // FIsStreaming
-    std::function<bool()> OnStopStreaming;             // false: the stream could not be stopped (reported)
-    std::function<bool()> OnRestartStreaming;
+    // A load holds the stream stopped from before its first change to after its last
+    // write, so that the block writes skip their own stop and restart; the release
+    // restarts it once. The hold is false when the stream could not be stopped (reported).
+    std::function<bool()> OnHoldStream;
+    std::function<void()> OnReleaseStream;
     std::function<std::array<bool, 6>()> OnGetChannels;  // CH0..CH5 ticked
     // Tick CH0..CH5 by code (nothing is written), then the channel click handler that
     // writes ACTIVE_CHS.

@@ -3,6 +3,7 @@
 #include "settings/NumberEdit.h"
 #include "settings/PageKit.h"
 #include "widgets/TvxRadioGroup.h"
+#include "widgets/ValueLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,7 +125,7 @@ QWidget *TSetupPage::BuildBarGraph()
     YMinEdit = Number(group, "YMinSpin", "Y Axis Minimum", 0, 10000, 0);
     YMaxEdit = Number(group, "YMaxSpin", "Y Axis Maximum", 1, 10000, 4200);
     YIncEdit = Number(group, "YIncSpin", "Y Axis Increment", 1, 10000, 10);
-    BarGraphMessageLabel = ValueLabel(group, "BarGraphMessageLabel", "Bar graph range message", QString());
+    BarGraphMessageLabel = new TValueLabel("BarGraphMessageLabel", "Bar graph range message", QString(), group);
     BarGraphMessageLabel->setWordWrap(true);
     QPalette red = BarGraphMessageLabel->palette();
     red.setColor(QPalette::WindowText, Qt::red);

@@ -300,7 +300,7 @@ bool TStreamingController::SetEventMode(bool En, bool EnStr)
 
 bool TStreamingController::StopStreaming()
 {
-    if (!FIsStreaming || FIsPaused)
+    if (!FIsStreaming || FIsPaused || FHeld)
         return true;
     return Guard(FDevice.StopStreaming());
 }
@@ -316,11 +316,34 @@ bool TStreamingController::SendStreamSetup()
 
 bool TStreamingController::RestartStreaming()
 {
-    if (!FIsStreaming || FIsPaused)
+    if (!FIsStreaming || FIsPaused || FHeld)
         return true;
     Requests.FStreamingRestart = true;
     Requests.FStreamingRestartCount = RestartDiscardCount;
     return SendStreamSetup();
+}
+
+bool TStreamingController::RestartStreamingDirect()
+{
+    if (!FIsStreaming || FIsPaused || FHeld)
+        return true;
+    return SendStreamSetup();
+}
+
+bool TStreamingController::HoldStopped()
+{
+    if (!StopStreaming())
+        return false;
+    FHeld = true;
+    return true;
+}
+
+bool TStreamingController::ReleaseHold()
+{
+    if (!FHeld)
+        return true;
+    FHeld = false;
+    return RestartStreaming();
 }
 
 // ---- Start and Stop ---------------------------------------------------------------------

@@ -46,6 +46,12 @@ public:
     // to be done. The restart makes the packet handler drop the next six packets.
     bool StopStreaming() override;
     bool RestartStreaming() override;
+    bool RestartStreamingDirect() override;
+    // A settings load keeps the stream stopped across all its writes: HoldStopped stops it
+    // once (false when that stop failed; nothing is held then), the bracket above does
+    // nothing while the hold lasts, and ReleaseHold restarts the stream once.
+    bool HoldStopped();
+    bool ReleaseHold();
     bool GetVersion();
     bool FindDeviceAddress();
     bool EnableCommsInATI();
@@ -77,6 +83,10 @@ public:
     const QString &PauseCaption() const { return FPauseCaption; }
     const QString &PowerCaption() const { return FPowerCaption; }
     bool ControlOn(TStreamControl c) const { return FControls[static_cast<size_t>(c)]; }
+    // Switches a control and keeps the record above: every part of the main window that
+    // switches one of these controls goes through here, so that Start's "start the wheel
+    // refresh if it is not running" reads what the window really does.
+    void SetControl(TStreamControl Control, bool On);
     const QString &VersionText() const { return FVersionText; }
     // The tool setup window's firmware check enables or disables Start and Pause.
     void SetStartPauseEnabled(bool Enabled);
@@ -119,7 +129,6 @@ private:
     bool Guard(uint16_t res);
     void Message(const QString &Text, TMessageKind Kind);
     void SetButton(TStreamButton Button, const QString &Caption);
-    void SetControl(TStreamControl Control, bool On);
     void SetControls(std::initializer_list<TStreamControl> Controls, bool On);
     TStreamingOptions Options() const;
     TStreamSetupList StreamSetup() const;
@@ -145,6 +154,7 @@ private:
     QString FPauseCaption;
     QString FPowerCaption;
     std::array<bool, StreamControlCount> FControls{};
+    bool FHeld = false;
     QString FVersionText;
     // Reply buffer of the chip reads and writes made here; kept so no exchange allocates.
     TTvxByteArray FData{};

@@ -8,6 +8,7 @@
 #include "app/ProgramSimTest.h"
 #include "app/CalibrationBinding.h"
 #include "wheel/WheelUnit.h"
+#include "widgets/WaitFor.h"
 #include "calibration/CalibrationStorage.h"
 #include "settings/ExportHFile.h"
 #include "settings/HallPage.h"
@@ -282,3 +283,46 @@ TEST_F(CalibrationWindowTest, GenerateBinaryFileWritesTheChipsRegistersToTheData
 }
 
 } // namespace
+
+// A calibration stops the wheel view's refresh. When the run does not finish (the tool is
+// pulled out during it, or the run fails and the tool is pulled out afterwards), the next
+// Start has to bring the refresh back, or the 3D view, the wheel labels, mode cycling and
+// hold-to-scroll stay frozen while the stream runs.
+TEST_F(CalibrationWindowTest, StartAfterAnUnfinishedCalibrationRefreshesTheWheelAgain)
+{
+    struct Case {
+        const char *what;
+        double speed;       // degrees per second while the run lasts; 0: the wheel stands
+        bool waitForFailure;
+    };
+    for (const Case c : {Case{"unplugged during the run", 0.0, false},
+                         Case{"failed, then unplugged", 4000.0, true}}) {
+        SCOPED_TRACE(c.what);
+        StartStreaming(30.0);
+        ASSERT_TRUE(MainForm->UpdateTimer->isActive());
+        Click(MainForm->CalButton);
+        EXPECT_FALSE(MainForm->UpdateTimer->isActive()) << "the run holds the refresh";
+        Tool().Chip().Wheel().SetSpeed(c.speed);
+        if (c.waitForFailure)
+            ASSERT_TRUE(RunUntil("Calibration failed!", 20000));
+        else
+            Run(100);
+        Tool().Unplug();
+        Pump();
+        ASSERT_TRUE(Messages().contains("Streaming device disconnected!"));
+        Tool().Replug();
+        Pump();
+        ASSERT_TRUE(MainForm->StartButton->isEnabled());
+        Click(MainForm->StartButton);
+        ASSERT_TRUE(MainForm->Streaming->FIsStreaming) << Messages().join('\n').toStdString();
+        EXPECT_TRUE(MainForm->UpdateTimer->isActive());
+
+        // The refresh runs: a touch on channel 1 cycles the wheel mode again.
+        ASSERT_EQ(MainForm->Wheel.FActiveModeCur, TActiveMode::amAuto);
+        Tool().Chip().SetFinger(1, SimChip::FingerTouch);
+        Run(200);
+        EXPECT_TRUE(WaitFor([] { return MainForm->Wheel.FActiveModeCur == TActiveMode::amHTSc; }));
+        ProgramSim::ProgramSimTest::TearDown();
+        ProgramSim::ProgramSimTest::SetUp();
+    }
+}

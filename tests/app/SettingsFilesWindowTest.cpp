@@ -26,6 +26,9 @@ using ProgramSim::Bytes;
 
 constexpr uint8_t kCommsWrite = 0x0B;
 constexpr uint8_t kConfigI2C = 0x0F;
+constexpr uint8_t kStopStreaming = 0x0D;
+constexpr uint8_t kStreamLength = 0x14;
+constexpr uint8_t kStartLongStreaming = 0x15;
 
 class SettingsFilesWindowTest : public ProgramSim::ProgramSimTest {
 protected:
@@ -201,6 +204,25 @@ TEST_F(SettingsFilesWindowTest, ApplyWritesEveryBlockAndLeavesNothingPending)
     EXPECT_TRUE(MainForm->Streaming->FIsStreaming);
     EXPECT_TRUE(Tool().IsLongStreaming());
     EXPECT_TRUE(MainForm->Decoder.FSettingsATIMessage);
+
+    // The stream stays stopped through the whole load: one stop before the first write
+    // (S), the writes (w), and one restart with the new list after the last (L, R).
+    QString order;
+    for (const Bytes &report : sent) {
+        const char step = report[2] == kStopStreaming        ? 'S'
+                          : report[2] == kStreamLength       ? 'L'
+                          : report[2] == kStartLongStreaming ? 'R'
+                          : report[2] == kCommsWrite         ? 'w'
+                                                             : '\0';
+        if (step && !(step == 'w' && order.endsWith(QLatin1Char('w'))))
+            order += QLatin1Char(step);
+    }
+    EXPECT_EQ(order, "SwLR");
+    const TStreamSetup &list = MainForm->SettingsHost()->StreamSetup();
+    const auto length = std::find_if(sent.begin(), sent.end(), [](const Bytes &r) { return r[2] == kStreamLength; });
+    ASSERT_NE(length, sent.end());
+    EXPECT_EQ(int((*length)[4] << 8 | (*length)[5]), list.FStreamLength) << "the list without the LTAs";
+    EXPECT_EQ(Messages().filter("Device not streaming").size(), 0);
 }
 
 TEST_F(SettingsFilesWindowTest, AFileWithoutChannelsEnablesAllSix)

@@ -6,6 +6,8 @@
 
 #include "link/ui/EasyShowSendUnit.h"
 #include "settings/OtpPage.h"
+#include "widgets/ValueLabel.h"
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QTableWidget>
@@ -147,6 +149,41 @@ TEST_F(StreamingWindowTest, UnplugWhileStreamingEndsTheSession)
     EXPECT_TRUE(MainForm->StartButton->isEnabled());
     Click(MainForm->StartButton);
     EXPECT_EQ(MainForm->StartButton->text(), "Stop");
+}
+
+// Every value label of the main and Settings windows speaks its value, and says what it is.
+TEST_F(StreamingWindowTest, AScreenReaderHearsTheShownValues)
+{
+    Open();
+    Click(MainForm->StartButton);
+    Run(300);
+    const TStreamDecoder &d = MainForm->Decoder;
+    ASSERT_TRUE(WaitFor([&] { return MainForm->CSLbls[0]->text() == QString::number(d.FCurrentChs[0]); }));
+
+    const auto spoken = [](QWidget *w, QAccessible::Text t) { return QAccessible::queryAccessibleInterface(w)->text(t); };
+    EXPECT_EQ(spoken(MainForm->CSLbls[0], QAccessible::Name), QString::number(d.FCurrentChs[0]));
+    EXPECT_EQ(spoken(MainForm->CSLbls[0], QAccessible::Description), "Count CH0");
+    EXPECT_EQ(spoken(MainForm->ATIBLabel, QAccessible::Name), "No");
+    EXPECT_EQ(spoken(MainForm->ATIBLabel, QAccessible::Description), "ATI Busy");
+    EXPECT_EQ(spoken(MainForm->VersionLabel, QAccessible::Name), MainForm->VersionLabel->text());
+    EXPECT_EQ(spoken(MainForm->VersionLabel, QAccessible::Description), "Device Version");
+    EXPECT_EQ(spoken(MainForm->WheelDegreesValueLabel, QAccessible::Description), "Unfiltered Degrees");
+    QLabel *address = SettingsForm->OtpPage->CurrentAddressLabel;
+    address->setText("4C");
+    EXPECT_EQ(spoken(address, QAccessible::Name), "4C");
+    EXPECT_EQ(spoken(address, QAccessible::Description), "Current I2C Address");
+
+    QList<TValueLabel *> labels = MainForm->findChildren<TValueLabel *>();
+    labels += SettingsForm->findChildren<TValueLabel *>();
+    EXPECT_GT(labels.size(), 60);
+    for (TValueLabel *l : labels) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        EXPECT_TRUE(l->accessibleName().isEmpty()) << "a name set by hand hides the value";
+        EXPECT_FALSE(l->accessibleDescription().isEmpty());
+        if (!l->text().isEmpty()) {
+            EXPECT_EQ(spoken(l, QAccessible::Name), l->text());
+        }
+    }
 }
 
 TEST_F(StreamingWindowTest, ASecondToolRememberedEarlierWins)

@@ -273,6 +273,28 @@ TEST_F(ActionsTest, ManualPhaseDelay)
     EXPECT_NEAR(Cal.PhaseDelayDegrees(), 45.0, 1e-4);
 }
 
+// Only a completed run rounds the phase to 4 significant digits; the field shows the
+// phase in force with 2 decimals after a bad entry and after a load, whatever its size.
+TEST_F(ActionsTest, ThePhaseFieldShowsTwoDecimals)
+{
+    EXPECT_EQ(TCalibrationActions::CalibratedPhaseText(123.456), "123.50");
+    EXPECT_EQ(TCalibrationActions::CalibratedPhaseText(5.4321), "5.43");
+    EXPECT_EQ(TCalibrationActions::PhaseText(123.456), "123.46");
+
+    Cal.SetPhaseDelayDegrees(123.456);
+    View.Pha = QStringLiteral("4x");
+    Actions.UpdatePhaseDelayClick();
+    EXPECT_EQ(View.Pha, "123.46") << "after a bad entry";
+
+    Actions.SaveAction();
+    TWheelCalibration loaded;
+    RecordingView view;
+    TCalibrationActions actions(loaded, view);
+    ASSERT_TRUE(actions.LoadAction());
+    EXPECT_EQ(view.Pha, "123.46") << "after a load";
+    QFile::remove(CalibrationStorage::CalibrationFilePath());
+}
+
 TEST_F(ActionsTest, ASaveThatCannotBeWrittenSaysSo)
 {
     // The program's data folder cannot be made: a file has its place.

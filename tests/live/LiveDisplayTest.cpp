@@ -96,7 +96,7 @@ TEST_F(LiveDisplayFixture, ControlsCarryTheirNames)
     EXPECT_EQ(Display->BarGraph->objectName(), QStringLiteral("BarGraph"));
     EXPECT_EQ(Display->BarGraph->Series1->name(), QStringLiteral("CS"));
     EXPECT_EQ(Display->BarGraph->Series2->name(), QStringLiteral("LTA"));
-    EXPECT_EQ(Label("CS0Lbl")->accessibleName(), QStringLiteral("Count CH0"));
+    EXPECT_EQ(Label("CS0Lbl")->accessibleDescription(), QStringLiteral("Count CH0"));
     EXPECT_EQ(Display->FlagsGroup->title(), QStringLiteral("Flags && Events"));
 }
 

@@ -65,6 +65,37 @@ TEST(DirectAccessMemoryMap, ReadWhileStreamingShowsTheByteAndTheStreamResumes)
     EXPECT_TRUE(r.Controller->FIsStreaming);
 }
 
+// Both reads stop the stream and start it again with the same list; only the indirect
+// read's restart is the general one that drops the next six packets.
+TEST(DirectAccess, TheMemoryMapReadRestartsTheStreamDirectly)
+{
+    struct Case {
+        const char *name;
+        QPushButton *TEngineeringPage::*button;
+        QLineEdit *TEngineeringPage::*address;
+        bool dropsPackets;
+    };
+    const Case cases[] = {
+        {"memory map", &TEngineeringPage::ReadMMButton, &TEngineeringPage::MMAddressEdit, false},
+        {"indirect", &TEngineeringPage::InDirReadButton, &TEngineeringPage::InDirAddressEdit, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AccessRig r;
+        r.Controller->Requests.FStreamingRestart = false;
+        (r.Page().*c.address)->setText("d0");
+        r.Click(r.Page().*c.button);
+        Bytes order;
+        for (const Bytes &command : r.Commands)
+            if (command[0] == 0x0D || command[0] == 0x14 || command[0] == 0x15)
+                order.push_back(command[0]);
+        EXPECT_EQ(order, (Bytes{0x0D, 0x14, 0x15})) << "stop, stream length, start";
+        EXPECT_EQ(r.Controller->Requests.FStreamingRestart, c.dropsPackets);
+        EXPECT_TRUE(r.Tool().IsLongStreaming());
+        EXPECT_TRUE(r.Messages.empty());
+    }
+}
+
 // Reads that bring no byte: the data field keeps its text and the stream runs on.
 TEST(DirectAccessMemoryMap, ReadsWithoutAByte)
 {
