@@ -4,10 +4,8 @@
 // are saved with the scope's other settings.
 
 #include "core/IniFile.h"
-#include "scope/ScopeChart.h"
 #include "scope/ScopeCursorPanel.h"
-#include "scope/ScopeUnit.h"
-#include "widgets/ScriptedPrompts.h"
+#include "scope/ScopeFormRig.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -23,32 +21,8 @@
 
 namespace {
 
-class ScopeCursorsTest : public ::testing::Test {
+class ScopeCursorsTest : public ScopeFormRig {
 protected:
-    ScriptedPrompts prompts;
-    QTemporaryDir dir;
-    std::unique_ptr<TScopeForm> scope;
-    bool streaming = true;
-
-    void SetUp() override
-    {
-        SetPrompts(&prompts);
-        scope = Make();
-    }
-    void TearDown() override
-    {
-        scope.reset();
-        SetPrompts(nullptr);
-    }
-    std::unique_ptr<TScopeForm> Make()
-    {
-        auto s = std::make_unique<TScopeForm>();
-        s->IniFilePath = dir.filePath(QStringLiteral("TolvexKVR731.ini"));
-        s->IsStreaming = [this] { return streaming; };
-        s->IsDeltaOnly = [] { return false; };
-        s->IsMainChannelTicked = [](int) { return true; };
-        return s;
-    }
     // Samples whose counts wander irregularly, and a wheel angle with a fraction.
     void Feed(int samples)
     {
@@ -65,7 +39,6 @@ protected:
         }
     }
     TScopeCursorPanel &Panel() const { return *scope->CursorPanel; }
-    QCPRange Bottom() const { return scope->ScopeGraph->xAxis->range(); }
     QPoint PixelOf(double X) const
     {
         QCustomPlot *chart = scope->ScopeGraph;

@@ -3,9 +3,7 @@
 // slots, restart, and the saved section with the placement.
 
 #include "core/IniFile.h"
-#include "scope/ScopeChart.h"
-#include "scope/ScopeUnit.h"
-#include "widgets/ScriptedPrompts.h"
+#include "scope/ScopeFormRig.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -26,36 +24,8 @@
 
 namespace {
 
-class ScopeFormTest : public ::testing::Test {
+class ScopeFormTest : public ScopeFormRig {
 protected:
-    ScriptedPrompts prompts;
-    QTemporaryDir dir;
-    std::unique_ptr<TScopeForm> scope;
-    bool streaming = true;
-    bool deltaOnly = false;
-    std::array<bool, 6> mainTicked{true, true, true, true, true, true};
-    QStringList messages;
-
-    void SetUp() override
-    {
-        SetPrompts(&prompts);
-        scope = Make();
-    }
-    void TearDown() override
-    {
-        scope.reset();
-        SetPrompts(nullptr);
-    }
-    std::unique_ptr<TScopeForm> Make()
-    {
-        auto s = std::make_unique<TScopeForm>();
-        s->IniFilePath = dir.filePath(QStringLiteral("TolvexKVR731.ini"));
-        s->IsStreaming = [this] { return streaming; };
-        s->IsDeltaOnly = [this] { return deltaOnly; };
-        s->IsMainChannelTicked = [this](int n) { return mainTicked[size_t(n)]; };
-        s->OnMessage = [this](const QString &text, bool) { messages << text; };
-        return s;
-    }
     // One displayed sample as the live display feeds it: counts, LTAs, wheel.
     void Feed(int count, int lta = 0)
     {
@@ -70,7 +40,6 @@ protected:
         scope->IncXPos();
     }
     QCPRange Left() const { return scope->ScopeGraph->yAxis->range(); }
-    QCPRange Bottom() const { return scope->ScopeGraph->xAxis->range(); }
 };
 
 } // namespace
