@@ -110,6 +110,19 @@ bool TCalibrationActions::CaptureStep(uint16_t CurChannel1, uint16_t CurChannel2
     }
 }
 
+void TCalibrationActions::StopCapture()
+{
+    if (!FCal.FDoCalCapture)
+        return;
+    FCal.StopCapture();
+    // The run listens no more: an instruction left standing would have the user turn the
+    // wheel for nothing. The calibration in force stays as it was.
+    FView.SetProgress(0, false);
+    FView.SetStatusLabel(QString(), CalGreen, false);
+    FView.SetDemoProgress(0, false);
+    FView.SetDemoCalibrationButton(true);
+}
+
 void TCalibrationActions::Failed(bool CalculationFailed)
 {
     FCal.StopCapture();

@@ -41,8 +41,9 @@ public:
 
     // The packet handler's capture step; false when the capture failed in this packet.
     bool CaptureStep(uint16_t CurChannel1, uint16_t CurChannel2, uint16_t CurChannel3, uint16_t CurChannel4);
-    // Start and tool removal end a running capture.
-    void StopCapture() { FCal.StopCapture(); }
+    // Start and tool removal end a running capture; what asked the user to turn the
+    // wheel for it goes too.
+    void StopCapture();
 
     // At Start: the chip's trim value and the table group that goes with it.
     void ReadTrimValue();

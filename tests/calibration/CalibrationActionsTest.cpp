@@ -129,6 +129,23 @@ TEST_F(ActionsTest, ACalibrationFromTheMainWindowClearsShowsItsProgressAndComple
     EXPECT_EQ(Cal.FCalCount, 1);
 }
 
+TEST_F(ActionsTest, ARunCutShortByStartOrAPulledToolTakesItsInstructionAway)
+{
+    Actions.CalButtonClick();
+    const auto c = WheelTurn{}.Next();
+    ASSERT_TRUE(Actions.CaptureStep(c[0], c[1], c[2], c[3]));
+    View.Log.clear();
+    Actions.StopCapture();
+    EXPECT_FALSE(Cal.FDoCalCapture);
+    EXPECT_EQ(View.Log, (QStringList{"progress 0 0", "status  green", "demo progress 0 0", "demo button 1"}));
+    EXPECT_TRUE(View.Messages.isEmpty()) << "the removal or the Start says what happened";
+
+    // Without a run, Start and a removal change nothing the user sees.
+    View.Log.clear();
+    Actions.StopCapture();
+    EXPECT_TRUE(View.Log.isEmpty());
+}
+
 TEST_F(ActionsTest, TheTwoFailuresAndWhatTheyShow)
 {
     struct Case {
