@@ -5,38 +5,48 @@
 
 #include <cmath>
 
+void TRunningStatistics::Add(double Value)
+{
+    if (FCount == 0) {
+        FMin = FMax = Value;
+    } else {
+        FMin = Value < FMin ? Value : FMin;
+        FMax = Value > FMax ? Value : FMax;
+    }
+    ++FCount;
+    const double before = FMean;
+    FMean += (Value - before) / FCount;
+    FSquares += (Value - before) * (Value - FMean);
+}
+
+TTraceStatistics TRunningStatistics::Result() const
+{
+    TTraceStatistics s;
+    if (FCount == 0)
+        return s;
+    s.Count = FCount;
+    s.Min = FMin;
+    s.Max = FMax;
+    s.Mean = FMean;
+    s.Std = std::sqrt(FSquares / FCount);
+    return s;
+}
+
 namespace ScopeStatistics {
 
 // Every point is looked at: a trace that was not fed for some samples (the baseline view
 // feeds only part of them) may hold older X values between newer ones.
 TTraceStatistics InRange(const TScopeBuffers &Buffers, int SeriesNr, double From, double To)
 {
-    TTraceStatistics s;
     if (SeriesNr < 0 || SeriesNr >= TScopeBuffers::SeriesCount)
-        return s;
-    double mean = 0;
-    double squares = 0; // sum of squared differences from the running mean (Welford)
+        return {};
+    TRunningStatistics s;
     for (int i = 0; i < Buffers.FNrOfChartPoints; ++i) {
         const double x = Buffers.X(SeriesNr, i);
-        if (x < From || x > To)
-            continue;
-        const double y = Buffers.Y(SeriesNr, i);
-        if (s.Count == 0) {
-            s.Min = s.Max = y;
-        } else {
-            s.Min = y < s.Min ? y : s.Min;
-            s.Max = y > s.Max ? y : s.Max;
-        }
-        ++s.Count;
-        const double before = mean;
-        mean += (y - before) / s.Count;
-        squares += (y - before) * (y - mean);
+        if (x >= From && x <= To)
+            s.Add(Buffers.Y(SeriesNr, i));
     }
-    if (s.Count > 0) {
-        s.Mean = mean;
-        s.Std = std::sqrt(squares / s.Count);
-    }
-    return s;
+    return s.Result();
 }
 
 bool ValueAt(const TScopeBuffers &Buffers, int SeriesNr, double X, double &Y)

@@ -18,6 +18,21 @@ struct TTraceStatistics {
     double PeakToPeak() const { return Max - Min; }
 };
 
+// Minimum, maximum, mean and spread of values seen one at a time (Welford's running
+// mean, so a long run of large counts loses no precision).
+class TRunningStatistics {
+public:
+    void Add(double Value);
+    TTraceStatistics Result() const;
+
+private:
+    int FCount = 0;
+    double FMin = 0;
+    double FMax = 0;
+    double FMean = 0;
+    double FSquares = 0; // sum of squared differences from the running mean
+};
+
 // One line of the readout: a trace's values at the two cursors and its statistics.
 struct TScopeReadoutRow {
     int SeriesNr = 0;

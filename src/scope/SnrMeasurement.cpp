@@ -2,21 +2,7 @@
 
 #include <cmath>
 
-void TSnrMeasurement::TAccumulator::Add(double Value)
-{
-    if (N == 0) {
-        Min = Max = Value;
-    } else {
-        Min = Value < Min ? Value : Min;
-        Max = Value > Max ? Value : Max;
-    }
-    ++N;
-    const double before = Mean;
-    Mean += (Value - before) / N;
-    Squares += (Value - before) * (Value - Mean);
-}
-
-QString TSnrMeasurement::CheckStream(const std::vector<int> &Channels, const TStreamState &State)
+QString TSnrMeasurement::CheckStream(std::span<const int> Channels, const TStreamState &State)
 {
     if (!State.Streaming)
         return QStringLiteral("Start streaming before measuring the SNR!");
@@ -61,8 +47,7 @@ QString TSnrMeasurement::StartTouch(const TStreamState &State)
 {
     if (FStep != TStep::AwaitTouch)
         return QStringLiteral("Measure the noise first!");
-    const std::vector<int> channels = FPerChannel ? std::vector<int>{TouchChannel()} : FChannels;
-    if (const QString refused = CheckStream(channels, State); !refused.isEmpty())
+    if (const QString refused = CheckStream(StepChannels(), State); !refused.isEmpty())
         return refused;
     Begin(TStep::Touch);
     return {};
@@ -73,6 +58,13 @@ void TSnrMeasurement::Begin(TStep Step)
     FStep = Step;
     FCollected = 0;
     FAcc = {};
+}
+
+std::span<const int> TSnrMeasurement::StepChannels() const
+{
+    if (FPerChannel && FStep != TStep::Noise && FTouchIndex < FResults.size())
+        return {&FResults[FTouchIndex].Channel, 1};
+    return FChannels;
 }
 
 int TSnrMeasurement::TouchChannel() const
@@ -91,11 +83,11 @@ bool TSnrMeasurement::AddPacket(const std::array<int32_t, ChannelCount> &Counts)
 
     if (FStep == TStep::Noise) {
         for (TChannelResult &r : FResults) {
-            const TAccumulator &a = FAcc[size_t(r.Channel)];
+            const TTraceStatistics a = FAcc[size_t(r.Channel)].Result();
             r.NoiseMean = a.Mean;
-            r.NoisePeakToPeak = a.Max - a.Min;
+            r.NoisePeakToPeak = a.PeakToPeak();
             // The noise about the quiet mean: its RMS is the counts' standard deviation.
-            r.NoiseRMS = std::sqrt(a.Squares / a.N);
+            r.NoiseRMS = a.Std;
         }
         FStep = TStep::AwaitTouch;
         return true;
@@ -104,7 +96,7 @@ bool TSnrMeasurement::AddPacket(const std::array<int32_t, ChannelCount> &Counts)
         if (FPerChannel && i != FTouchIndex)
             continue;
         TChannelResult &r = FResults[i];
-        r.TouchMean = FAcc[size_t(r.Channel)].Mean;
+        r.TouchMean = FAcc[size_t(r.Channel)].Result().Mean;
         // A finger lowers the counts of some sensors and raises others': the size counts.
         r.Signal = std::fabs(r.TouchMean - r.NoiseMean);
         r.Measured = true;
@@ -124,8 +116,7 @@ QString TSnrMeasurement::Watch(const TStreamState &State, bool ToolGone)
         return Fail(QStringLiteral("The tool was unplugged during the SNR measurement!"));
     if (!State.Streaming)
         return Fail(QStringLiteral("The stream stopped during the SNR measurement!"));
-    const std::vector<int> channels = FStep == TStep::Touch && FPerChannel ? std::vector<int>{TouchChannel()} : FChannels;
-    if (const QString lost = CheckStream(channels, State); !lost.isEmpty())
+    if (const QString lost = CheckStream(StepChannels(), State); !lost.isEmpty())
         return Fail(lost);
     return {};
 }

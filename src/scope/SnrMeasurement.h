@@ -7,10 +7,13 @@
 // the signal over the noise peak-to-peak. Fed by the decoded packets; told when the
 // stream ends. Every refusal and failure comes back as a text for the user.
 
+#include "scope/ScopeStatistics.h"
+
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class TSnrMeasurement {
@@ -71,16 +74,10 @@ public:
     const std::vector<TChannelResult> &Results() const { return FResults; }
 
 private:
-    // Running mean, spread (Welford) and range of one channel's counts in a step.
-    struct TAccumulator {
-        int N = 0;
-        double Mean = 0;
-        double Squares = 0;
-        double Min = 0;
-        double Max = 0;
-        void Add(double Value);
-    };
-    static QString CheckStream(const std::vector<int> &Channels, const TStreamState &State);
+    static QString CheckStream(std::span<const int> Channels, const TStreamState &State);
+    // The channels the step running or next reads: all chosen for the noise, the one to
+    // touch when they are touched one at a time.
+    std::span<const int> StepChannels() const;
     QString Fail(const QString &Reason);
     void Begin(TStep Step);
 
@@ -91,5 +88,5 @@ private:
     size_t FTouchIndex = 0; // the result step 2 is at, one channel at a time
     std::vector<int> FChannels;
     std::vector<TChannelResult> FResults;
-    std::array<TAccumulator, ChannelCount> FAcc{};
+    std::array<TRunningStatistics, ChannelCount> FAcc{};
 };
