@@ -18,7 +18,7 @@ THoverHint THoverHints::Hint(int item, const THoverHintState &state)
     case 6: return {QStringLiteral("Minimum Mode"), QStringLiteral("Show only the biggest touch")};
     case 7: return {QStringLiteral("Start Up Read"), QStringLiteral("Update the application with the KVR731 setup after start up")};
     case 8:
-        return state.LogCaption == QLatin1String("Stop Log")
+        return state.Caption == QLatin1String("Stop Log")
                    ? THoverHint{QStringLiteral("Stop Data Log"), QStringLiteral("Stop logging and close the log file")}
                    : THoverHint{QStringLiteral("Start Data Log"), QStringLiteral("Log the raw USB data to a file")};
     case 9: return {QStringLiteral("Apply Settings"), QStringLiteral("Apply device setup from the selected file")};

@@ -13,7 +13,7 @@ struct THoverHintState {
     bool ShowHints = true;     // menu "Show hover hints" ticked
     bool Streaming = false;    // FIsStreaming
     QString PauseCaption;      // the Pause button's caption ("Pause" or "Resume")
-    QString LogCaption;        // the data log button's caption ("Start Log" or "Stop Log")
+    QString Caption;           // the hovered button's own caption (the data log button: "Start Log" or "Stop Log")
 };
 
 class THoverHints {

@@ -437,11 +437,10 @@ void TMainForm::CreateHoverHints()
     // Texts are worked out as the tip shows: Start and Pause follow the streaming state.
     ToolTipManager1->OnBeforeShow = [this](QObject *, TToolTipItem *tip) {
         const int number = tip->Control() ? tip->Control()->property(HoverHintProperty).toInt() : 0;
-        // The data log button's hint follows its own caption.
+        // A button's hint may follow its own caption (the data log button's does).
         const auto *button = qobject_cast<const QAbstractButton *>(tip->Control());
-        const THoverHint hint = THoverHints::Hint(
-            number, {ShowHoverHints1->isChecked(), Streaming->FIsStreaming, PauseButton->text(),
-                     number == 8 && button ? button->text() : QString()});
+        const THoverHint hint = THoverHints::Hint(number, {ShowHoverHints1->isChecked(), Streaming->FIsStreaming,
+                                                           PauseButton->text(), button ? button->text() : QString()});
         tip->SetTitle(hint.Title);
         tip->SetDescription(hint.Description);
     };
