@@ -362,7 +362,10 @@ TEST_F(ScopeLogWindowTest, PacketsWaitForTheFrameUnlessALogRuns)
     ASSERT_GT(LogSteps(), 0);
     TLiveDisplay &display = *MainForm->LiveDisplay;
     // One frame after 20 ms of packets; its timer is kept from running on its own in real
-    // time, so that only these frames hand packets over.
+    // time, so that only these frames hand packets over: on a loaded machine the loops
+    // below can take longer than a real frame, and a packet that wakes the frames would
+    // start it again.
+    display.BarTimer.setInterval(24 * 3600 * 1000);
     const auto frame = [&] {
         clock.Advance(20);
         QCoreApplication::processEvents();
