@@ -41,6 +41,14 @@ TSettingsForm *TCalibrationWindows::Settings() const
 void TCalibrationWindows::AddMessage(const QString &Text, bool IsError)
 {
     FMain.MessageBox->TvxAddItem(Text, IsError ? aError : aInfo);
+    Fire(OnMessage, Text, IsError);
+}
+
+void TCalibrationWindows::ProgressChanged(bool Shown)
+{
+    const QProgressBar *bar = FMain.CalProgressBar;
+    const int span = bar->maximum() - bar->minimum();
+    Fire(OnProgress, span > 0 ? (bar->value() - bar->minimum()) * 100 / span : 0, FMain.CalStatusLabel->text(), Shown);
 }
 
 void TCalibrationWindows::SetDisplayTimer(bool Running)
@@ -64,12 +72,14 @@ void TCalibrationWindows::SetProgress(int Value, bool Visible)
 {
     FMain.CalProgressBar->setValue(Value);
     FMain.SetControl(TStreamControl::scCalibrationProgress, Visible);
+    ProgressChanged(Visible);
 }
 
 void TCalibrationWindows::StepProgress()
 {
     QProgressBar *bar = FMain.CalProgressBar;
     bar->setValue(std::min(bar->value() + 1, bar->maximum()));
+    ProgressChanged(true);
 }
 
 void TCalibrationWindows::SetStatusLabel(const QString &Text, const QColor &Colour, bool Show)

@@ -8,6 +8,8 @@
 #include "calibration/CalibrationView.h"
 #include "link/LinkTypes.h"
 
+#include <functional>
+
 class TMainForm;
 class TSettingsForm;
 class TWheelForm;
@@ -15,6 +17,11 @@ class TWheelForm;
 class TCalibrationWindows : public ICalibrationView {
 public:
     explicit TCalibrationWindows(TMainForm &Main);
+
+    // A script watching a run: the progress in percent with the instruction shown (Shown
+    // false: the progress bar went away), and every message the run reports.
+    std::function<void(int Percent, const QString &Instruction, bool Shown)> OnProgress;
+    std::function<void(const QString &Text, bool IsError)> OnMessage;
 
     // The wheel demo window, once it exists.
     void SetWheel(TWheelForm *Wheel) { FWheel = Wheel; }
@@ -61,6 +68,7 @@ private:
     TSettingsForm *Settings() const;
     // The tool result in ComRes, reported when it is not 0.
     bool Guard(uint16_t Res);
+    void ProgressChanged(bool Shown);
 
     TMainForm &FMain;
     TWheelForm *FWheel = nullptr;

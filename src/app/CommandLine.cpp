@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char *SimulatorVariable = "KVR731_SIMULATOR";
 constexpr const char *SocketVariable = "KVR731_HID_SOCKET";
+constexpr const char *RpcSocketVariable = "KVR731_RPC_SOCKET";
 
 struct TParser {
     QCommandLineParser Parser;
@@ -25,6 +26,14 @@ struct TParser {
                                   QStringLiteral("Use the tools served on the Unix socket <path>, for example by "
                                                  "kvr731-toolsim, instead of USB (the same as KVR731_HID_SOCKET=<path>)."),
                                   QStringLiteral("path")};
+    QCommandLineOption Headless{QStringLiteral("headless"),
+                                QStringLiteral("Run without a display and without showing any window, serving scripts "
+                                               "over the JSON-RPC socket until program.close or SIGTERM.")};
+    QCommandLineOption RpcSocket{QStringLiteral("rpc-socket"),
+                                 QStringLiteral("Serve the JSON-RPC scripting interface on the Unix socket <path> "
+                                                "(the same as KVR731_RPC_SOCKET=<path>; default "
+                                                "$XDG_RUNTIME_DIR/kvr731/rpc.sock)."),
+                                 QStringLiteral("path")};
 
     TParser() : Help(Parser.addHelpOption()), Version(Parser.addVersionOption())
     {
@@ -33,6 +42,8 @@ struct TParser {
                            "through a Tolvex configuration tool."));
         Parser.addOption(Simulator);
         Parser.addOption(ToolSocket);
+        Parser.addOption(Headless);
+        Parser.addOption(RpcSocket);
     }
 };
 
@@ -78,6 +89,14 @@ void TCommandLine::NameProgram()
     QCoreApplication::setApplicationName(QStringLiteral("kvr731"));
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KVR731_VERSION_TEXT));
+}
+
+bool TCommandLine::WantsHeadless(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--headless") == 0)
+            return true;
+    return false;
 }
 
 bool TCommandLine::AnswersInText(int argc, char *argv[])
@@ -130,6 +149,15 @@ TCommandLine::TOutcome TCommandLine::Decide(const QStringList &arguments)
         if (outcome.ToolSocket.isEmpty())
             return UsageFailure(arguments, QStringLiteral("--tool-socket needs the path of a Unix socket."));
     }
+    outcome.Headless = p.Parser.isSet(p.Headless);
+    if (p.Parser.isSet(p.RpcSocket)) {
+        outcome.RpcSocket = p.Parser.value(p.RpcSocket);
+        if (outcome.RpcSocket.isEmpty())
+            return UsageFailure(arguments, QStringLiteral("--rpc-socket needs the path of a Unix socket."));
+    }
+    const QString rpcSocket = outcome.RpcSocket.isEmpty() ? qEnvironmentVariable(RpcSocketVariable) : outcome.RpcSocket;
+    if (!FitsSocketAddress(rpcSocket))
+        return UsageFailure(arguments, QStringLiteral("the scripting socket path is too long for a Unix socket: %1").arg(rpcSocket));
     const QString socket = outcome.ToolSocket.isEmpty() ? qEnvironmentVariable(SocketVariable) : outcome.ToolSocket;
     if (!FitsSocketAddress(socket))
         return UsageFailure(arguments, QStringLiteral("the tool socket path is too long for a Unix socket: %1").arg(socket));
@@ -149,5 +177,7 @@ std::optional<int> TCommandLine::Handle(const QStringList &arguments)
         qputenv(SimulatorVariable, "1");
     if (!outcome.ToolSocket.isEmpty())
         qputenv(SocketVariable, outcome.ToolSocket.toLocal8Bit());
+    if (!outcome.RpcSocket.isEmpty())
+        qputenv(RpcSocketVariable, outcome.RpcSocket.toLocal8Bit());
     return std::nullopt;
 }

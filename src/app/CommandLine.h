@@ -1,9 +1,11 @@
 #pragma once
-// The program's command line: --help, --version, --simulator and --tool-socket PATH.
-// --simulator and --tool-socket are handed on as the environment variables the program
-// reads (KVR731_SIMULATOR=1, KVR731_HID_SOCKET=PATH), which keep working on their own.
+// The program's command line: --help, --version, --simulator, --tool-socket PATH,
+// --headless and --rpc-socket PATH. --simulator, --tool-socket and --rpc-socket are
+// handed on as the environment variables the program reads (KVR731_SIMULATOR=1,
+// KVR731_HID_SOCKET=PATH, KVR731_RPC_SOCKET=PATH), which keep working on their own.
 //
 //     TCommandLine::NameProgram();
+//     if (TCommandLine::WantsHeadless(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
 //     if (TCommandLine::AnswersInText(argc, argv)) {      // help, version, or no display
 //         QCoreApplication app(argc, argv);
 //         return TCommandLine::AnswerInText(app.arguments());
@@ -25,6 +27,8 @@ public:
         QString Err;
         bool Simulator = false;
         QString ToolSocket; // empty: not given
+        bool Headless = false;
+        QString RpcSocket; // empty: not given
     };
 
     // Exit codes for arguments the program does not understand, and for no display.
@@ -33,6 +37,8 @@ public:
 
     // The program's name, maker and version as the application object reports them.
     static void NameProgram();
+    // --headless is among the arguments: the window system must run without a display.
+    static bool WantsHeadless(int argc, char *argv[]);
     // True when the program must answer without opening the window system: help or the
     // version is asked for, or there is no display (then an error in the arguments, or
     // the missing display, is what gets reported).

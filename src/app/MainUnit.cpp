@@ -174,18 +174,25 @@ void TMainForm::FormExposed()
 void TMainForm::FormActivate()
 {
     if (FSetupFormIni) {
-        FSetupFormIni = false; // once, whether or not it works
-        TAppStateValues values = CurrentValues();
-        Platform::TSavedPlacement placement;
-        const QRect current(pos(), size());
-        const auto result = FAppState->Load(current, Platform::MonitorRects(), values, placement);
-        Platform::ApplySavedPlacement(*this, placement);
-        ApplyValues(values);
-        if (result == AppState::TLoadResult::Failed)
-            MessageBox->TvxAddItem(QString::fromLatin1(AppState::LoadErrorText), aError);
+        LoadSavedState();
         StartWebUpdates();
     }
     UpdateAboutTexts();
+}
+
+void TMainForm::LoadSavedState()
+{
+    if (!FSetupFormIni)
+        return;
+    FSetupFormIni = false; // once, whether or not it works
+    TAppStateValues values = CurrentValues();
+    Platform::TSavedPlacement placement;
+    const QRect current(pos(), size());
+    const auto result = FAppState->Load(current, Platform::MonitorRects(), values, placement);
+    Platform::ApplySavedPlacement(*this, placement);
+    ApplyValues(values);
+    if (result == AppState::TLoadResult::Failed)
+        MessageBox->TvxAddItem(QString::fromLatin1(AppState::LoadErrorText), aError);
 }
 
 TAppStateValues TMainForm::CurrentValues() const

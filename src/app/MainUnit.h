@@ -122,6 +122,9 @@ public:
 
     // Event handlers (public so the other windows and tests can drive them).
     void FormActivate();
+    // The first activation's reading of the app-state file (once); a program without
+    // windows calls it itself.
+    void LoadSavedState();
     // The window's first exposure: the one-time block of the first activation, unless an
     // activation has run it already.
     void FormExposed();
@@ -148,6 +151,10 @@ public:
     void PowerButtonClick();
     // The device component's streamed packet: decode, then refresh the live display.
     void KVR562Device1Streaming(uint16_t Size, uint8_t HIDToolID, const uint8_t *Data);
+    // After each decoded packet (the script interface's stream subscriptions).
+    std::function<void()> OnPacketDecoded;
+    // Streamed packets that reached the packet handler since the program started.
+    uint64_t PacketsHandled() const { return FPacketsHandled; }
 
     // Key commands as the application event filter raises them.
     void KeyEscape();

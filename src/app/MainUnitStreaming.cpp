@@ -267,8 +267,11 @@ void TMainForm::KVR562Device1Streaming(uint16_t Size, uint8_t, const uint8_t *Da
     Decoder.CH6Check = FCHChecks[6]->isChecked();
     Decoder.CH7Check = FCHChecks[7]->isChecked();
     Decoder.NotifyOnReset = NotifyOnReset1->isChecked();
-    if (Decoder.HandlePacket(Size, Data) == TPacketResult::prDecoded && FSnrForm)
+    if (Decoder.HandlePacket(Size, Data) != TPacketResult::prDecoded)
+        return;
+    if (FSnrForm)
         FSnrForm->PacketDecoded(Decoder.FCurrentChs);
+    Fire(OnPacketDecoded);
 }
 
 void TMainForm::UpdateDisplay()

@@ -1,4 +1,4 @@
-// Every case runs with its own local data folder, machine registry and socket name, so
+// Every case runs with its own local data folder, machine registry and socket names, so
 // tests never touch the user's files or a running program.
 
 #include <QApplication>
@@ -13,6 +13,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toUtf8());
     qputenv("KVR731_SOFTWARE_INI", QDir(home.path()).filePath(QStringLiteral("software.ini")).toUtf8());
     qputenv("KVR731_IPC_NAME", QStringLiteral("kvr731-test-%1").arg(QCoreApplication::applicationPid()).toUtf8());
+    qputenv("KVR731_RPC_SOCKET", QDir(home.path()).filePath(QStringLiteral("rpc.sock")).toUtf8());
     // No tools: the tool socket that nobody serves.
     qputenv("KVR731_HID_SOCKET", QDir(home.path()).filePath(QStringLiteral("no-tools.sock")).toUtf8());
     // The update check at first activation asks a loopback port nobody listens on.
