@@ -69,6 +69,15 @@ QString Caption(const QWidget *w)
     return w->accessibleName();
 }
 
+// Choices are named as shown, without the blanks some captions carry at their end.
+QStringList Trimmed(const QStringList &Items)
+{
+    QStringList trimmed;
+    for (const QString &i : Items)
+        trimmed << i.trimmed();
+    return trimmed;
+}
+
 QJsonArray Choices(const QStringList &Items)
 {
     QJsonArray a;
@@ -81,15 +90,17 @@ QStringList ComboItems(const QComboBox *c)
 {
     QStringList items;
     for (int i = 0; i < c->count(); ++i)
-        items << c->itemText(i);
+        items << c->itemText(i).trimmed();
     return items;
 }
+
+QStringList RadioItems(const TTvxRadioGroup *r) { return Trimmed(r->Items()); }
 
 // The index of a choice given as its text or its number; -1 when it is neither.
 int ChoiceIndex(const QStringList &Items, const QJsonValue &Value)
 {
     if (Value.isString())
-        return int(Items.indexOf(Value.toString()));
+        return int(Items.indexOf(Value.toString().trimmed()));
     if (Value.isDouble()) {
         const double d = Value.toDouble();
         if (d == int(d) && d >= 0 && d < Items.size())
@@ -151,9 +162,9 @@ QJsonValue TSettingsFieldAccess::Value(const TField &Field) const
     if (const auto *edit = qobject_cast<const TNumberEdit *>(w))
         return edit->Value();
     if (const auto *combo = qobject_cast<const QComboBox *>(w))
-        return combo->currentText();
+        return combo->currentText().trimmed();
     if (const auto *radio = qobject_cast<const TTvxRadioGroup *>(w))
-        return radio->ItemIndex() >= 0 ? QJsonValue(radio->Items().value(radio->ItemIndex())) : QJsonValue();
+        return radio->ItemIndex() >= 0 ? QJsonValue(RadioItems(radio).value(radio->ItemIndex())) : QJsonValue();
     if (const auto *check = qobject_cast<const QCheckBox *>(w))
         return check->isChecked();
     return {};
@@ -174,7 +185,7 @@ QJsonObject TSettingsFieldAccess::Field(const QString &Name) const
     } else if (const auto *combo = qobject_cast<const QComboBox *>(f.Control)) {
         o.insert(QStringLiteral("choices"), Choices(ComboItems(combo)));
     } else if (const auto *radio = qobject_cast<const TTvxRadioGroup *>(f.Control)) {
-        o.insert(QStringLiteral("choices"), Choices(radio->Items()));
+        o.insert(QStringLiteral("choices"), Choices(RadioItems(radio)));
     }
     return o;
 }
@@ -183,7 +194,10 @@ QString TSettingsFieldAccess::Check(const QString &Name, const QJsonValue &Value
 {
     if (!FFields.contains(Name))
         return QStringLiteral("no field '%1' in the Settings window").arg(Name);
-    QWidget *w = FFields.value(Name).Control;
+    const TField f = FFields.value(Name);
+    QWidget *w = f.Control;
+    if (!w->isVisibleTo(f.PageWidget))
+        return QStringLiteral("'%1' is not shown for this chip").arg(Name);
     if (!w->isEnabled())
         return QStringLiteral("'%1' cannot be changed now").arg(Name);
     if (const auto *edit = qobject_cast<const TNumberEdit *>(w)) {
@@ -196,7 +210,7 @@ QString TSettingsFieldAccess::Check(const QString &Name, const QJsonValue &Value
     if (const auto *combo = qobject_cast<const QComboBox *>(w))
         items = ComboItems(combo);
     else if (const auto *radio = qobject_cast<const TTvxRadioGroup *>(w))
-        items = radio->Items();
+        items = RadioItems(radio);
     else if (!Value.isBool())
         return QStringLiteral("'%1' takes true or false").arg(Name);
     else
@@ -214,7 +228,7 @@ void TSettingsFieldAccess::Set(const QString &Name, const QJsonValue &Value)
     else if (auto *combo = qobject_cast<QComboBox *>(w))
         combo->setCurrentIndex(ChoiceIndex(ComboItems(combo), Value));
     else if (auto *radio = qobject_cast<TTvxRadioGroup *>(w))
-        radio->SetItemIndex(ChoiceIndex(radio->Items(), Value));
+        radio->SetItemIndex(ChoiceIndex(RadioItems(radio), Value));
     else if (auto *check = qobject_cast<QCheckBox *>(w))
         check->setChecked(Value.toBool());
 }
