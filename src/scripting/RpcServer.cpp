@@ -143,6 +143,8 @@ void TRpcServer::Send(quint64 Client, const QByteArray &Line)
         return;
     }
     socket->write(Line + '\n');
+    // Out at once rather than at the event loop's next turn: a script waits for it.
+    socket->flush();
 }
 
 bool TRpcServer::SendBlock(quint64 Client, const QByteArray &Line)
