@@ -153,8 +153,6 @@ public:
     void KVR562Device1Streaming(uint16_t Size, uint8_t HIDToolID, const uint8_t *Data);
     // After each decoded packet (the script interface's stream subscriptions).
     std::function<void()> OnPacketDecoded;
-    // Streamed packets that reached the packet handler since the program started.
-    uint64_t PacketsHandled() const { return FPacketsHandled; }
 
     // Key commands as the application event filter raises them.
     void KeyEscape();

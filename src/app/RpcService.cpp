@@ -18,11 +18,16 @@
 #include <QTimer>
 
 #include <chrono>
+#include <utility>
 
 namespace {
 const QString NoParams = QString();
 
 TRpcError WrongState(const QString &Text) { return {RpcCode::WrongState, Text, {}}; }
+
+// How often and how long stream.start looks for the start-up actions to be done.
+constexpr int StartPollMs = 20;
+constexpr int StartWaitLimitMs = 10000;
 } // namespace
 
 TRpcService::TRpcService(TMainForm &Main) : FMain(Main)
@@ -37,6 +42,12 @@ TRpcService::TRpcService(TMainForm &Main) : FMain(Main)
     FServer->OnClientGone = [this](quint64 Client) { FSubscriptions.RemoveClient(Client); };
     FSubscriptions.OnBlock = [this](quint64 Client, const QByteArray &Line) { return FServer->SendBlock(Client, Line); };
     FMain.OnPacketDecoded = [this] { PacketDecoded(); };
+    FStartTimer = new QTimer(&FMain);
+    FStartTimer->setInterval(StartPollMs);
+    QObject::connect(FStartTimer, &QTimer::timeout, FStartTimer, [this] {
+        FStartWaitMs += StartPollMs;
+        AnswerStarts(FStartWaitMs >= StartWaitLimitMs);
+    });
 }
 
 TRpcService::~TRpcService()
@@ -180,20 +191,25 @@ QJsonObject TRpcService::StreamState() const
 void TRpcService::AddStreamMethods()
 {
     const QString state = QStringLiteral("{streaming, paused}");
-    FDispatcher.AddSync(QStringLiteral("stream.start"), QStringLiteral("Presses Start: sets the tool up, powers the chip and streams."),
-                        {}, state, [this](const QJsonObject &, quint64) {
-                            const TStreamingController &s = *FMain.Streaming;
-                            if (s.FIsStreaming || s.FIsPaused)
-                                throw WrongState(QStringLiteral("The stream runs already"));
-                            RequireTool();
-                            if (!FMain.StartButton->isEnabled())
-                                throw WrongState(QStringLiteral("Start cannot be pressed now"));
-                            TScriptAction action(*FMain.MessageBox);
-                            FMain.StartButton->click();
-                            if (!s.FIsStreaming)
-                                action.Fail(RpcCode::ToolError, QStringLiteral("The stream did not start"));
-                            return StreamState();
-                        });
+    FDispatcher.Add({QStringLiteral("stream.start"),
+                     QStringLiteral("Presses Start: sets the tool up, powers the chip and streams. Answered once the "
+                                    "start-up actions of the first packets (settings file, reading the settings) are done."),
+                     {}, state, [this](const QJsonObject &, const TRpcReplyPtr &Reply) {
+                         const TStreamingController &s = *FMain.Streaming;
+                         if (s.FIsStreaming || s.FIsPaused)
+                             throw WrongState(QStringLiteral("The stream runs already"));
+                         RequireTool();
+                         if (!FMain.StartButton->isEnabled())
+                             throw WrongState(QStringLiteral("Start cannot be pressed now"));
+                         TScriptAction action(*FMain.MessageBox);
+                         FMain.StartButton->click();
+                         if (!s.FIsStreaming)
+                             action.Fail(RpcCode::ToolError, QStringLiteral("The stream did not start"));
+                         FStarts.push_back(Reply);
+                         FStartWaitMs = 0;
+                         FStartTimer->start();
+                         AnswerStarts(false);
+                     }});
     FDispatcher.AddSync(QStringLiteral("stream.stop"), QStringLiteral("Presses Stop: ends the stream and powers the chip off."),
                         {}, state, [this](const QJsonObject &, quint64) {
                             const TStreamingController &s = *FMain.Streaming;
@@ -266,13 +282,27 @@ void TRpcService::AddStreamMethods()
                                 QStringLiteral("{subscription, first_counter, host_time_us, count, missed, and the values asked for}"));
 }
 
+void TRpcService::AnswerStarts(bool Timeout)
+{
+    const TStreamingController &s = *FMain.Streaming;
+    const bool pending = s.FIsStreaming && (s.Requests.FReadDevice || s.Requests.FLoadSettings);
+    if (FStarts.empty() || (pending && !Timeout))
+        return;
+    FStartTimer->stop();
+    const std::vector<TRpcReplyPtr> waiting = std::exchange(FStarts, {});
+    for (const TRpcReplyPtr &r : waiting)
+        r->Result(StreamState());
+}
+
 void TRpcService::PacketDecoded()
 {
+    ++FDecoded;
+    AnswerStarts(false);
     if (FSubscriptions.Empty())
         return;
     const TStreamDecoder &d = FMain.Decoder;
     TStreamPacketValues v;
-    v.Counter = FMain.PacketsHandled();
+    v.Counter = FDecoded;
     v.HostTimeUs = std::chrono::duration_cast<std::chrono::microseconds>(
                        std::chrono::system_clock::now().time_since_epoch()).count();
     v.Counts = d.FCurrentChs;

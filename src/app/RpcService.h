@@ -16,7 +16,9 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
+class QTimer;
 class TMainForm;
 class TRpcServer;
 class TSettingsFieldAccess;
@@ -48,6 +50,10 @@ private:
     QJsonObject Tool(int Index) const;
     QJsonObject StreamState() const;
     void PacketDecoded();
+    // Answers the stream.start calls waiting for the start-up actions of the first idle
+    // packets (a settings file applied, every setting read): a script's first change must
+    // not be overwritten by them.
+    void AnswerStarts(bool Timeout);
     TSettingsForm &Settings() const;
     TSettingsFieldAccess &Fields();
     // -32001 when no tool is attached or chosen.
@@ -58,6 +64,11 @@ private:
     TStreamSubscriptions FSubscriptions;
     std::unique_ptr<TRpcServer> FServer;
     std::unique_ptr<TSettingsFieldAccess> FFields;
+    std::vector<TRpcReplyPtr> FStarts;
+    QTimer *FStartTimer = nullptr;
+    int FStartWaitMs = 0;
+    // Packets decoded since the program started: the blocks' packet numbers.
+    uint64_t FDecoded = 0;
     // The calibration a script started, answered when it ends.
     TRpcReplyPtr FCalibration;
 };

@@ -16,7 +16,7 @@ TScriptAction::TScriptAction(TTvxListBox &Messages, const QString &File)
     SetPrompts(&FPrompts);
     FPreviousOnError = Messages.OnErrorItem;
     Messages.OnErrorItem = [this](QObject *Sender) {
-        FErrorLines.append(FMessages.ItemText(FMessages.Count() - 1));
+        FErrorLines.append(FMessages.ItemText(FMessages.Count() - 1).trimmed());
         if (FPreviousOnError)
             FPreviousOnError(Sender);
     };
@@ -33,7 +33,7 @@ QStringList TScriptAction::Errors() const
     QStringList errors = FErrorLines;
     for (const TScriptPrompts::TAsked &a : FPrompts.Asked())
         if (a.Kind == TPromptKind::Error || a.Kind == TPromptKind::Warning)
-            errors.append(a.Text);
+            errors.append(a.Text.trimmed());
     return errors;
 }
 
