@@ -14,11 +14,15 @@
 #include <QJsonObject>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
 
-TRpcDispatcher &Dispatcher(std::vector<TRpcReplyPtr> &Later)
+// The calls held for later; the dispatcher lives for the whole run, so this does too.
+std::vector<TRpcReplyPtr> Later;
+
+TRpcDispatcher &Dispatcher()
 {
     static TRpcDispatcher dispatcher;
     static bool made = false;
@@ -43,7 +47,7 @@ TRpcDispatcher &Dispatcher(std::vector<TRpcReplyPtr> &Later)
                                return QJsonObject{{QStringLiteral("path"), RpcParams::NonEmpty(P, QStringLiteral("path"))}};
                            });
         dispatcher.Add({QStringLiteral("calibration.start"), {}, {}, {},
-                        [&Later](const QJsonObject &, const TRpcReplyPtr &Reply) { Later.push_back(Reply); }});
+                        [](const QJsonObject &, const TRpcReplyPtr &Reply) { Later.push_back(Reply); }});
     }
     return dispatcher;
 }
@@ -80,8 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput in(data, size);
     TRpcLineReader reader(64 + in.Byte() * 16);
-    std::vector<TRpcReplyPtr> later;
-    TRpcDispatcher &dispatcher = Dispatcher(later);
+    TRpcDispatcher &dispatcher = Dispatcher();
     while (!in.Empty()) {
         size_t chunk = 1 + in.Byte();
         const uint8_t *bytes = in.Take(chunk);
@@ -92,9 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 CheckLine(Line);
             });
             // The calls held for later answer now; each batch or call is answered once at most.
-            for (const TRpcReplyPtr &r : later)
+            for (const TRpcReplyPtr &r : std::exchange(Later, {}))
                 r->Result(QJsonObject());
-            later.clear();
             if (replies > 1)
                 std::abort();
         }
