@@ -6,9 +6,12 @@
 #include "app/RpcService.h"
 #include "app/ScriptPrompts.h"
 #include "link/hid/HidBackend.h"
+#include "sim/SimPanel.h"
 #include "sim/SimulatorSetup.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
+#include <QJsonObject>
 #include <QIcon>
 #include <QSocketNotifier>
 
@@ -48,6 +51,8 @@ TProgram::TProgram(TMode Mode)
     FWindows = std::make_unique<TAppWindows>();
     TMainForm::ControllerFactory = std::move(usual);
     FRpc = std::make_unique<TRpcService>(Main());
+    if (FSimulator)
+        AddSimulatorMethod();
     FRpc->Listen();
     WatchTermination();
     if (Mode == TMode::Headless) {
@@ -78,6 +83,25 @@ TProgram::~TProgram()
 }
 
 TMainForm &TProgram::Main() const { return FWindows->Main(); }
+
+void TProgram::AddSimulatorMethod()
+{
+    // A script turns the simulated wheel as the simulator panel's speed field does, so a
+    // calibration can run without anyone at the panel.
+    FRpc->Dispatcher().AddSync(
+        QStringLiteral("simulator.wheel"), QStringLiteral("Turns the simulated wheel at speed degrees per second (0 stops it), as the Simulator panel does."),
+        {{QStringLiteral("speed"), QStringLiteral("number"), true, QStringLiteral("-720..720 degrees per second")}},
+        QStringLiteral("{speed}"), [this](const QJsonObject &P, quint64) {
+            const double speed = P.value(QStringLiteral("speed")).toDouble();
+            if (speed < -720.0 || speed > 720.0)
+                RpcParams::Fail(QStringLiteral("speed must be between -720 and 720"),
+                                QJsonObject{{QStringLiteral("field"), QStringLiteral("speed")}});
+            FSimulator->ShowPanel();
+            auto *field = FSimulator->Panel()->findChild<QDoubleSpinBox *>(QStringLiteral("SpeedSpin"));
+            field->setValue(speed);
+            return QJsonObject{{QStringLiteral("speed"), field->value()}};
+        });
+}
 
 bool TProgram::ServesScripts() const { return FRpc && FRpc->Serving(); }
 

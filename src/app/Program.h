@@ -35,6 +35,7 @@ public:
 
 private:
     void WatchTermination();
+    void AddSimulatorMethod();
 
     std::unique_ptr<TScriptPrompts> FHeadlessPrompts;
     std::unique_ptr<SimulatorSetup> FSimulator;

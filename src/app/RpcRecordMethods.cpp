@@ -105,6 +105,7 @@ void TRpcService::AddCalibrationMethod()
                                              QStringLiteral("Calibration cannot be started now: call stream.start first"), {}};
                          TScriptAction action(*FMain.MessageBox);
                          FCalibration = Reply;
+                         FCalibrationPercent = -1;
                          FMain.CalButton->click();
                          if (!action.Errors().isEmpty()) {
                              FCalibration.reset();
@@ -118,6 +119,11 @@ void TRpcService::AddCalibrationMethod()
         if (!FCalibration || FCalibration->Answered())
             return;
         if (Shown) {
+            // One notification per step the user sees, not per repaint.
+            if (Percent == FCalibrationPercent && Instruction == FCalibrationInstruction)
+                return;
+            FCalibrationPercent = Percent;
+            FCalibrationInstruction = Instruction;
             const QJsonObject note{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
                                    {QStringLiteral("method"), QStringLiteral("calibration.progress")},
                                    {QStringLiteral("params"), QJsonObject{{QStringLiteral("percent"), Percent},
@@ -135,9 +141,10 @@ void TRpcService::AddCalibrationMethod()
     windows.OnMessage = [this](const QString &Text, bool IsError) {
         if (!FCalibration || FCalibration->Answered())
             return;
+        // Other messages of the wheel's (the saved calibration's load at start) are not the run's outcome.
         if (Text == QLatin1String(TCalibrationActions::CompletedText))
             FCalibration->Result(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("message"), Text}});
-        else if (IsError)
+        else if (IsError && Text == QLatin1String(TCalibrationActions::FailedText))
             FCalibration->Error({RpcCode::ToolError, Text, {}});
     };
 }

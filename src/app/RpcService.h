@@ -71,4 +71,6 @@ private:
     uint64_t FDecoded = 0;
     // The calibration a script started, answered when it ends.
     TRpcReplyPtr FCalibration;
+    int FCalibrationPercent = -1;
+    QString FCalibrationInstruction;
 };
