@@ -21,8 +21,6 @@
 #include <utility>
 
 namespace {
-const QString NoParams = QString();
-
 TRpcError WrongState(const QString &Text) { return {RpcCode::WrongState, Text, {}}; }
 
 // How often and how long stream.start looks for the start-up actions to be done.
@@ -63,7 +61,8 @@ bool TRpcService::Listen()
     if (error.isEmpty() && !FServer->Listen(path))
         error = FServer->ErrorText();
     if (!error.isEmpty()) {
-        FMain.MessageBox->TvxAddItem(QStringLiteral("Scripts cannot reach this program over JSON-RPC: ") + error, aError);
+        FError = QStringLiteral("Scripts cannot reach this program over JSON-RPC: ") + error;
+        FMain.MessageBox->TvxAddItem(FError, aError);
         return false;
     }
     return true;

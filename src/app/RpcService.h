@@ -35,6 +35,8 @@ public:
     // failure is reported in the message list. True when serving.
     bool Listen();
     bool Serving() const;
+    // Why Listen failed.
+    QString ErrorText() const { return FError; }
     QString Path() const;
     TRpcDispatcher &Dispatcher() { return FDispatcher; }
 
@@ -60,6 +62,7 @@ private:
     void RequireTool() const;
 
     TMainForm &FMain;
+    QString FError;
     TRpcDispatcher FDispatcher;
     TStreamSubscriptions FSubscriptions;
     std::unique_ptr<TRpcServer> FServer;

@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 #include "app/Program.h"
+#include "app/RpcService.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -20,7 +23,9 @@ int main(int argc, char *argv[])
     const bool headless = TCommandLine::Decide(QApplication::arguments()).Headless;
     TProgram program(headless ? TProgram::TMode::Headless : TProgram::TMode::Window);
     // A program without windows is there for its scripts: without its socket it ends.
-    if (headless && !program.ServesScripts())
+    if (headless && !program.ServesScripts()) {
+        std::fprintf(stderr, "kvr731: %s\n", qPrintable(program.Rpc().ErrorText()));
         return 1;
+    }
     return app.exec();
 }
