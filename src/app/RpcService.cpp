@@ -1,5 +1,6 @@
 #include "app/RpcService.h"
 
+#include "app/CalibrationBinding.h"
 #include "app/MainUnit.h"
 #include "app/ScriptAction.h"
 #include "app/SettingsFieldAccess.h"
@@ -50,7 +51,13 @@ TRpcService::TRpcService(TMainForm &Main) : FMain(Main)
 
 TRpcService::~TRpcService()
 {
+    // The windows outlive the service: nothing of theirs may call it back.
     FMain.OnPacketDecoded = nullptr;
+    if (TCalibrationBinding *binding = FMain.Calibration()) {
+        binding->Windows.OnProgress = nullptr;
+        binding->Windows.OnMessage = nullptr;
+    }
+    delete FStartTimer;
     FServer.reset();
 }
 
