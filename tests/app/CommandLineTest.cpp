@@ -107,3 +107,37 @@ TEST_F(CommandLineTest, ProgramAnswersWithoutDisplay)
 }
 
 } // namespace
+
+namespace {
+
+// --headless and the scripting socket: decided like the tool socket, handed on as
+// KVR731_RPC_SOCKET, which the tests' own program runs keep pointing at their folder.
+TEST_F(CommandLineTest, HeadlessAndTheScriptingSocket)
+{
+    const QByteArray saved = qgetenv("KVR731_RPC_SOCKET");
+    const auto decide = [](const QStringList &args) { return TCommandLine::Decide(QStringList{QStringLiteral("kvr731")} + args); };
+    TCommandLine::TOutcome o = decide({QStringLiteral("--headless"), QStringLiteral("--rpc-socket"), QStringLiteral("/tmp/r.sock")});
+    EXPECT_EQ(o.ExitCode, std::nullopt);
+    EXPECT_TRUE(o.Headless);
+    EXPECT_EQ(o.RpcSocket, QStringLiteral("/tmp/r.sock"));
+    EXPECT_FALSE(decide({}).Headless);
+    o = decide({QStringLiteral("--rpc-socket=")});
+    EXPECT_EQ(o.ExitCode, TCommandLine::UsageError);
+    EXPECT_TRUE(o.Err.contains(QStringLiteral("--rpc-socket needs the path of a Unix socket")));
+    o = decide({QStringLiteral("--rpc-socket"), LongSocket});
+    EXPECT_EQ(o.ExitCode, TCommandLine::UsageError);
+    EXPECT_TRUE(o.Err.contains(QStringLiteral("scripting socket path is too long")));
+
+    EXPECT_EQ(TCommandLine::Handle({QStringLiteral("kvr731"), QStringLiteral("--rpc-socket"), QStringLiteral("/tmp/r.sock")}),
+              std::nullopt);
+    EXPECT_EQ(qEnvironmentVariable("KVR731_RPC_SOCKET"), QStringLiteral("/tmp/r.sock"));
+    qputenv("KVR731_RPC_SOCKET", saved);
+
+    char name[] = "kvr731", headless[] = "--headless", other[] = "--simulator";
+    char *withHeadless[] = {name, other, headless};
+    char *without[] = {name, other};
+    EXPECT_TRUE(TCommandLine::WantsHeadless(3, withHeadless));
+    EXPECT_FALSE(TCommandLine::WantsHeadless(2, without));
+}
+
+} // namespace
