@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char *SimulatorVariable = "KVR731_SIMULATOR";
 constexpr const char *SocketVariable = "KVR731_HID_SOCKET";
+constexpr const char *ReplayVariable = "KVR731_REPLAY";
 
 struct TParser {
     QCommandLineParser Parser;
@@ -25,6 +26,10 @@ struct TParser {
                                   QStringLiteral("Use the tools served on the Unix socket <path>, for example by "
                                                  "kvr731-toolsim, instead of USB (the same as KVR731_HID_SOCKET=<path>)."),
                                   QStringLiteral("path")};
+    QCommandLineOption Replay{QStringLiteral("replay"),
+                              QStringLiteral("Play the recorded session <file> (.kvrsession) as a tool, as File > Open "
+                                             "Session... does (the same as KVR731_REPLAY=<file>)."),
+                              QStringLiteral("file")};
 
     TParser() : Help(Parser.addHelpOption()), Version(Parser.addVersionOption())
     {
@@ -33,6 +38,7 @@ struct TParser {
                            "through a Tolvex configuration tool."));
         Parser.addOption(Simulator);
         Parser.addOption(ToolSocket);
+        Parser.addOption(Replay);
     }
 };
 
@@ -130,6 +136,7 @@ TCommandLine::TOutcome TCommandLine::Decide(const QStringList &arguments)
         if (outcome.ToolSocket.isEmpty())
             return UsageFailure(arguments, QStringLiteral("--tool-socket needs the path of a Unix socket."));
     }
+    outcome.Replay = p.Parser.value(p.Replay);
     const QString socket = outcome.ToolSocket.isEmpty() ? qEnvironmentVariable(SocketVariable) : outcome.ToolSocket;
     if (!FitsSocketAddress(socket))
         return UsageFailure(arguments, QStringLiteral("the tool socket path is too long for a Unix socket: %1").arg(socket));
@@ -149,5 +156,7 @@ std::optional<int> TCommandLine::Handle(const QStringList &arguments)
         qputenv(SimulatorVariable, "1");
     if (!outcome.ToolSocket.isEmpty())
         qputenv(SocketVariable, outcome.ToolSocket.toLocal8Bit());
+    if (!outcome.Replay.isEmpty())
+        qputenv(ReplayVariable, outcome.Replay.toLocal8Bit());
     return std::nullopt;
 }

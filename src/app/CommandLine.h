@@ -1,5 +1,6 @@
 #pragma once
-// The program's command line: --help, --version, --simulator and --tool-socket PATH.
+// The program's command line: --help, --version, --simulator, --tool-socket PATH and
+// --replay FILE (KVR731_REPLAY=FILE).
 // --simulator and --tool-socket are handed on as the environment variables the program
 // reads (KVR731_SIMULATOR=1, KVR731_HID_SOCKET=PATH), which keep working on their own.
 //
@@ -25,6 +26,7 @@ public:
         QString Err;
         bool Simulator = false;
         QString ToolSocket; // empty: not given
+        QString Replay;     // a recorded session to play; empty: not given
     };
 
     // Exit codes for arguments the program does not understand, and for no display.

@@ -191,24 +191,35 @@ bool TMainSettingsHost::ReadBlock(TSettingsBlock block)
     return FTransfers && FTransfers->ReadBlock(block);
 }
 
+bool TMainSettingsHost::WriteRefused()
+{
+    const QString reason = OnChipWriteRefusal ? OnChipWriteRefusal() : QString();
+    if (reason.isEmpty())
+        return false;
+    AddMessage(reason, true);
+    if (FForm)
+        FForm->ShowSettingsError(reason);
+    return true;
+}
+
 bool TMainSettingsHost::WriteBlock(const TBlockWrite &write)
 {
-    return FTransfers && FTransfers->WriteBlock(write);
+    return !WriteRefused() && FTransfers && FTransfers->WriteBlock(write);
 }
 
 bool TMainSettingsHost::WriteDevSettings()
 {
-    return FTransfers && FTransfers->WriteDevSettings();
+    return !WriteRefused() && FTransfers && FTransfers->WriteDevSettings();
 }
 
 bool TMainSettingsHost::RequestDeviceCommand(TDeviceRequest Request)
 {
-    return FTransfers && FTransfers->RequestDeviceCommand(Request);
+    return !WriteRefused() && FTransfers && FTransfers->RequestDeviceCommand(Request);
 }
 
 void TMainSettingsHost::ZeroWheel(const std::vector<uint8_t> &transfer)
 {
-    if (FTransfers)
+    if (!WriteRefused() && FTransfers)
         FTransfers->ZeroWheel(transfer);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include <utility>
 
@@ -26,6 +27,9 @@ TProgram::TProgram()
     if (FSimulator)
         Main().AddSimulatorMenu([this] { FSimulator->ShowPanel(); });
     Main().show();
+    // A recorded session asked for on the command line plays once the windows are there.
+    if (const QString replay = qEnvironmentVariable("KVR731_REPLAY"); !replay.isEmpty())
+        QTimer::singleShot(0, &Main(), [this, replay] { Main().OpenSession(replay); });
 }
 
 TProgram::~TProgram()
