@@ -11,15 +11,6 @@ namespace {
 
 constexpr int64_t MsPerDay = 24LL * 3600 * 1000;
 
-// Report types in the low nibble of the first byte after the report ID.
-bool StreamedOrEvent(const uint8_t *Data, uint16_t Size)
-{
-    if (Size < 2)
-        return false;
-    const uint8_t type = Data[0] & 0x0F;
-    return type == 0x0F || (type == 0x0B && Data[1] == 0xFF);
-}
-
 QString Duration(uint64_t us)
 {
     const uint64_t s = us / 1000000;
@@ -177,7 +168,7 @@ void TSessionControl::InputReport(Hid::IHidDevice *Device, uint8_t ReportID, con
 {
     if (FRecorder.Active() && Device == FRecordedDevice)
         FRecorder.Input(ReportID, Data, Size);
-    if (!FPlayer || !StreamedOrEvent(Data, Size))
+    if (!FPlayer || !Session::IsStreamedOrEvent(Data, Size))
         return;
     if (Device != FPlaybackDevice) {
         if (Device->ProductName() != PlaybackToolName())

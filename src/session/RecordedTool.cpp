@@ -8,9 +8,6 @@ namespace Session {
 
 namespace {
 
-// Report types in the low nibble of the byte after the report ID.
-constexpr uint8_t StreamedData = 0x0F;
-constexpr uint8_t EventReport = 0x0B;
 // The tool command that writes chip registers: start register, then the values.
 constexpr uint8_t CommsWriteCode = 0x0B;
 
@@ -64,11 +61,7 @@ RecordedTool::~RecordedTool()
 
 RecordedTool::Played RecordedTool::Play(const uint8_t *report, int length)
 {
-    if (length < 4)
-        return Played::Skipped;
-    const uint8_t type = report[1] & 0x0F;
-    const bool event = type == EventReport && report[2] == 0xFF;
-    if (type != StreamedData && !event)
+    if (length < 4 || !IsStreamedOrEvent(report + 1, length - 1))
         return Played::Skipped;
     return FTool.EmitStreamed(report, length) ? Played::Sent : Played::Held;
 }

@@ -123,6 +123,16 @@ Header Header::FromText(std::span<const uint8_t> text)
     return header;
 }
 
+bool IsStreamedOrEvent(const uint8_t *data, int size)
+{
+    constexpr uint8_t StreamedData = 0x0F;
+    constexpr uint8_t EventReport = 0x0B;
+    if (!data || size < 2)
+        return false;
+    const uint8_t type = data[0] & 0x0F;
+    return type == StreamedData || (type == EventReport && data[1] == 0xFF);
+}
+
 std::vector<uint8_t> EncodeRecord(RecordType type, std::span<const uint8_t> payload)
 {
     std::vector<uint8_t> record(RecordOverhead + payload.size());

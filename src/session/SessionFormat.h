@@ -58,6 +58,10 @@ struct Header {
     static Header FromText(std::span<const uint8_t> text);
 };
 
+// A tool report that carries streamed data or a chip event, not a reply to a command;
+// data is the report without its ID byte (the type sits in the low nibble of data[0]).
+bool IsStreamedOrEvent(const uint8_t *data, int size);
+
 // One whole record (preamble excluded) as written: length, type, payload, checksum.
 std::vector<uint8_t> EncodeRecord(RecordType type, std::span<const uint8_t> payload);
 
