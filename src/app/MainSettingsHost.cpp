@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -197,8 +198,12 @@ bool TMainSettingsHost::WriteRefused()
     if (reason.isEmpty())
         return false;
     AddMessage(reason, true);
+    // The window's own line says "Could not update settings" once the write has failed;
+    // it then gives way to why.
     if (FForm)
-        FForm->ShowSettingsError(reason);
+        QTimer::singleShot(0, FForm, [form = FForm] {
+            form->ShowSettingsError(QStringLiteral("Chip writes refused: a recorded session is playing"));
+        });
     return true;
 }
 

@@ -97,7 +97,8 @@ private:
     TEngineeringAddresses Addresses() const;
     TTransferOptions TransferOptions() const;
     void UnpackPrevious(TSettingsBlock Block);
-    // True when chip writes are refused; the reason is shown in both message lines.
+    // True when chip writes are refused; the reason goes to the message list, a short
+    // form of it to the Settings window's error line.
     bool WriteRefused();
 
     TStreamingController &FController;
