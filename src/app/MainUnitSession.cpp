@@ -205,12 +205,14 @@ void TMainForm::SessionsChanged()
             FPlaybackBar->SetPlayer(player);
             FPlaybackBar->show();
         }
-        if (player->AtEnd())
-            FPlaybackBar->SetNote(player->Parsed().Whole ? QStringLiteral("Played to the end.")
-                                                         : QStringLiteral("Stopped at the last good %1").arg(player->Parsed().StopReason),
-                                  !player->Parsed().Whole);
-        else if (!player->Parsed().Whole)
-            FPlaybackBar->SetNote(QStringLiteral("Damaged file: plays up to %1").arg(player->Parsed().StopReason), true);
+        const Session::ParsedSession &parsed = player->Parsed();
+        if (player->AtEnd() && parsed.Whole)
+            FPlaybackBar->SetNote(QStringLiteral("Played to the end."), false);
+        else if (player->AtEnd())
+            FPlaybackBar->SetNote(
+                QStringLiteral("Played up to the last good record; reading stopped at %1").arg(parsed.StopReason), true);
+        else if (!parsed.Whole)
+            FPlaybackBar->SetNote(QStringLiteral("Damaged file: plays up to %1").arg(parsed.StopReason), true);
         FPlaybackBar->Refresh();
     } else {
         FPlaybackBar->SetPlayer(nullptr);

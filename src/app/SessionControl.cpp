@@ -124,7 +124,9 @@ QString TSessionControl::OpenSession(const QString &Path)
         if (StopReason.isEmpty())
             Message(QStringLiteral("The recorded session has played to its end."), false);
         else
-            Message(QStringLiteral("The recorded session stopped at its last good record; %1").arg(StopReason), true);
+            Message(QStringLiteral("The recorded session has played up to its last good record; reading stopped at %1")
+                        .arg(StopReason),
+                    true);
         Changed();
     };
     Message(QStringLiteral("Playing the recorded session %1 (%2 reports, %3)")
@@ -133,7 +135,9 @@ QString TSessionControl::OpenSession(const QString &Path)
                 .arg(Duration(FPlayer->DurationUs())),
             false);
     if (!parsed.Whole)
-        Message(QStringLiteral("The file can be played up to %1").arg(parsed.StopReason), true);
+        Message(QStringLiteral("The file is damaged: it plays up to its last good record; reading stops at %1")
+                    .arg(parsed.StopReason),
+                true);
     FPlayer->Attach(*FReplayPort, FDispatcher);
     Changed();
     return {};

@@ -112,6 +112,7 @@ void TSessionPlaybackBar::SetNote(const QString &Text, bool IsError)
 {
     NoteLabel->setText(Text);
     NoteLabel->setStyleSheet(IsError ? QStringLiteral("color: #b00000;") : QString());
+    adjustSize(); // a note of two lines must not be cut off
 }
 
 void TSessionPlaybackBar::Refresh()

@@ -191,12 +191,12 @@ TEST_F(SessionTest, ADamagedFilePlaysToItsLastGoodRecordAndAnotherFormatIsRefuse
     const QString damaged = Temp("cut.kvrsession");
     Write(damaged, cut);
     Play(damaged);
-    EXPECT_TRUE(AnyMessage("The file can be played up to record"));
+    EXPECT_TRUE(AnyMessage("The file is damaged: it plays up to its last good record; reading stops at record"));
     Session::Player &player = *MainForm->Sessions()->Playback();
     player.SetSpeed(Session::Player::Speed::Fastest);
     player.SetPaused(false);
     ASSERT_TRUE(PumpUntil([&] { return player.AtEnd(); }));
-    EXPECT_TRUE(AnyMessage("stopped at its last good record; record"));
+    EXPECT_TRUE(AnyMessage("played up to its last good record; reading stopped at record"));
     EXPECT_TRUE(MainForm->PlaybackBar()->NoteLabel->text().contains("cut short"));
 
     const QString other = Temp("settings.kvrsession");
