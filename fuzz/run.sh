@@ -16,7 +16,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_devlist_reports fuzz_socket_frames fuzz_stream_decoder fuzz_inifile
-  fuzz_settings_file fuzz_calibration_file fuzz_version_list fuzz_rpc_requests)
+  fuzz_settings_file fuzz_calibration_file fuzz_version_list fuzz_rpc_requests fuzz_session_reader)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DKVR731_FUZZ=ON -DKVR731_TESTS=OFF -DKVR731_BENCH=OFF $(kvr731_cmake_launcher) >/dev/null

@@ -14,6 +14,7 @@ namespace {
 constexpr const char *SimulatorVariable = "KVR731_SIMULATOR";
 constexpr const char *SocketVariable = "KVR731_HID_SOCKET";
 constexpr const char *RpcSocketVariable = "KVR731_RPC_SOCKET";
+constexpr const char *ReplayVariable = "KVR731_REPLAY";
 
 struct TParser {
     QCommandLineParser Parser;
@@ -34,6 +35,10 @@ struct TParser {
                                                 "(the same as KVR731_RPC_SOCKET=<path>; default "
                                                 "$XDG_RUNTIME_DIR/kvr731/rpc.sock)."),
                                  QStringLiteral("path")};
+    QCommandLineOption Replay{QStringLiteral("replay"),
+                              QStringLiteral("Play the recorded session <file> (.kvrsession) as a tool, as File > Open "
+                                             "Session... does (the same as KVR731_REPLAY=<file>)."),
+                              QStringLiteral("file")};
 
     TParser() : Help(Parser.addHelpOption()), Version(Parser.addVersionOption())
     {
@@ -44,6 +49,7 @@ struct TParser {
         Parser.addOption(ToolSocket);
         Parser.addOption(Headless);
         Parser.addOption(RpcSocket);
+        Parser.addOption(Replay);
     }
 };
 
@@ -158,6 +164,7 @@ TCommandLine::TOutcome TCommandLine::Decide(const QStringList &arguments)
     const QString rpcSocket = outcome.RpcSocket.isEmpty() ? qEnvironmentVariable(RpcSocketVariable) : outcome.RpcSocket;
     if (!FitsSocketAddress(rpcSocket))
         return UsageFailure(arguments, QStringLiteral("the scripting socket path is too long for a Unix socket: %1").arg(rpcSocket));
+    outcome.Replay = p.Parser.value(p.Replay);
     const QString socket = outcome.ToolSocket.isEmpty() ? qEnvironmentVariable(SocketVariable) : outcome.ToolSocket;
     if (!FitsSocketAddress(socket))
         return UsageFailure(arguments, QStringLiteral("the tool socket path is too long for a Unix socket: %1").arg(socket));
@@ -179,5 +186,7 @@ std::optional<int> TCommandLine::Handle(const QStringList &arguments)
         qputenv(SocketVariable, outcome.ToolSocket.toLocal8Bit());
     if (!outcome.RpcSocket.isEmpty())
         qputenv(RpcSocketVariable, outcome.RpcSocket.toLocal8Bit());
+    if (!outcome.Replay.isEmpty())
+        qputenv(ReplayVariable, outcome.Replay.toLocal8Bit());
     return std::nullopt;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The program's command line: --help, --version, --simulator, --tool-socket PATH,
-// --headless and --rpc-socket PATH. --simulator, --tool-socket and --rpc-socket are
-// handed on as the environment variables the program reads (KVR731_SIMULATOR=1,
-// KVR731_HID_SOCKET=PATH, KVR731_RPC_SOCKET=PATH), which keep working on their own.
+// --headless, --rpc-socket PATH and --replay FILE. --simulator, --tool-socket,
+// --rpc-socket and --replay are handed on as the environment variables the program reads
+// (KVR731_SIMULATOR=1, KVR731_HID_SOCKET=PATH, KVR731_RPC_SOCKET=PATH,
+// KVR731_REPLAY=FILE), which keep working on their own.
 //
 //     TCommandLine::NameProgram();
 //     if (TCommandLine::WantsHeadless(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -29,6 +30,7 @@ public:
         QString ToolSocket; // empty: not given
         bool Headless = false;
         QString RpcSocket; // empty: not given
+        QString Replay;     // a recorded session to play; empty: not given
     };
 
     // Exit codes for arguments the program does not understand, and for no display.

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -191,24 +192,39 @@ bool TMainSettingsHost::ReadBlock(TSettingsBlock block)
     return FTransfers && FTransfers->ReadBlock(block);
 }
 
+bool TMainSettingsHost::WriteRefused()
+{
+    const QString reason = OnChipWriteRefusal ? OnChipWriteRefusal() : QString();
+    if (reason.isEmpty())
+        return false;
+    AddMessage(reason, true);
+    // The window's own line says "Could not update settings" once the write has failed;
+    // it then gives way to why.
+    if (FForm)
+        QTimer::singleShot(0, FForm, [form = FForm] {
+            form->ShowSettingsError(QStringLiteral("Chip writes refused: a recorded session is playing"));
+        });
+    return true;
+}
+
 bool TMainSettingsHost::WriteBlock(const TBlockWrite &write)
 {
-    return FTransfers && FTransfers->WriteBlock(write);
+    return !WriteRefused() && FTransfers && FTransfers->WriteBlock(write);
 }
 
 bool TMainSettingsHost::WriteDevSettings()
 {
-    return FTransfers && FTransfers->WriteDevSettings();
+    return !WriteRefused() && FTransfers && FTransfers->WriteDevSettings();
 }
 
 bool TMainSettingsHost::RequestDeviceCommand(TDeviceRequest Request)
 {
-    return FTransfers && FTransfers->RequestDeviceCommand(Request);
+    return !WriteRefused() && FTransfers && FTransfers->RequestDeviceCommand(Request);
 }
 
 void TMainSettingsHost::ZeroWheel(const std::vector<uint8_t> &transfer)
 {
-    if (FTransfers)
+    if (!WriteRefused() && FTransfers)
         FTransfers->ZeroWheel(transfer);
 }
 

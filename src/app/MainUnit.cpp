@@ -19,7 +19,11 @@
 #include "link/TolvexDevList.h"
 #include "link/TolvexHIDTool.h"
 #include "link/TolvexKVR562.h"
+#include "link/hid/CompositeController.h"
 #include "link/hid/HidControllerFactory.h"
+#include "link/hid/SharedController.h"
+#include "link/hid/VirtualController.h"
+#include "app/SessionControl.h"
 #include "link/hid/QtDispatcher.h"
 #include "link/ui/CtSetupUnit.h"
 #include "link/ui/EasyShowSendUnit.h"
@@ -72,7 +76,12 @@ TMainForm::~TMainForm()
 void TMainForm::CreateLink()
 {
     FDispatcher = std::make_unique<Hid::QtDispatcher>();
-    auto controller = ControllerFactory ? ControllerFactory(*FDispatcher) : Hid::CreateHidController(*FDispatcher);
+    auto usual = ControllerFactory ? ControllerFactory(*FDispatcher) : Hid::CreateHidController(*FDispatcher);
+    // A recorded session's tool is plugged into its own port, listed after the others.
+    FReplayPort = std::make_shared<Hid::VirtualController>(*FDispatcher);
+    auto controller = std::make_unique<Hid::CompositeController>();
+    controller->Add(std::move(usual));
+    controller->Add(std::make_unique<Hid::SharedController>(FReplayPort));
     TolvexDevList1 = new TTolvexDevList(std::move(controller), this);
     TolvexHidTool1 = new TTolvexHidTool(this);
     TolvexHidTool1->SetTolvexDevList(TolvexDevList1);
@@ -120,6 +129,7 @@ void TMainForm::FormCreate()
     FileFolders::SetIniFilePath(IniFilePath);
     LocateFirmwareUpdater();
     CreateStreaming();
+    BindSessions();
 
     setMinimumSize(400, 400);
     resize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
@@ -260,6 +270,8 @@ void TMainForm::FormClose()
     Decoder.FClosing = true;
     if (FDataLogging)
         FDataLogging->FormClose();
+    if (FSessions)
+        FSessions->StopRecording();
     TolvexHidTool1->SetLED(TLedColor::lcOff);
     if (Streaming->FIsStreaming && TolvexDevList1->HidDevices().Count > 0) {
         SetControl(TStreamControl::scScopeTimer, false);

@@ -47,6 +47,8 @@ class TBarGraph;
 class TCalibrationBinding;
 class TDataLogControl;
 class TScopeForm;
+class TSessionControl;
+class TSessionPlaybackBar;
 class TSnrForm;
 class TSettingsForm;
 class TCopyDataServer;
@@ -59,7 +61,7 @@ class TStreamingController;
 class TTolvexDevList;
 class TTolvexHidTool;
 class TWheelForm;
-namespace Hid { class IDispatcher; class IHidController; class QtDispatcher; }
+namespace Hid { class IDispatcher; class IHidController; class QtDispatcher; class VirtualController; }
 class TToolTipManager;
 class TWheelViewBase;
 class TWebUpdates;
@@ -119,6 +121,15 @@ public:
     TDataLogControl *DataLogging() const { return FDataLogging.get(); }
     // The "Simulator" menu, offered while a simulated tool is attached.
     void AddSimulatorMenu(std::function<void()> ShowPanel);
+    // Recording sessions and playing them back (MainUnitSession.cpp): "File" > "Record
+    // Session..." / "Stop Recording" and "Open Session...", the status bar while a
+    // recording runs, the playback window.
+    TSessionControl *Sessions() const { return FSessions.get(); }
+    TSessionPlaybackBar *PlaybackBar() const { return FPlaybackBar; }
+    void RecordSessionClick();
+    void OpenSessionClick();
+    // Opens a recorded session and starts it playing; errors go to the message list.
+    bool OpenSession(const QString &Path);
 
     // Event handlers (public so the other windows and tests can drive them).
     void FormActivate();
@@ -256,6 +267,8 @@ public:
     QAction *About1 = nullptr;
     QAction *UpdatesAvailable1 = nullptr;
     QAction *MeasureSnr1 = nullptr;
+    QAction *RecordSession1 = nullptr;
+    QAction *OpenSession1 = nullptr;
 
     QAction *Simulator1 = nullptr;
 
@@ -328,6 +341,9 @@ private:
     void UpdateAboutTexts();
     void StartWebUpdates();
     void CreateLink();
+    void BindSessions();
+    void SessionsChanged();
+    void ShowSessionStatus();
     void CreateHoverHints();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -345,6 +361,12 @@ private:
     TCopyDataServer *FCopyDataServer = nullptr;
     QScrollArea *FScrollArea = nullptr;
     std::unique_ptr<Platform::XTestScrollSink> FScrollSink;
+    // The recorded tool's port in the device list's controller; the session control.
+    std::shared_ptr<Hid::VirtualController> FReplayPort;
+    std::unique_ptr<TSessionControl> FSessions;
+    TSessionPlaybackBar *FPlaybackBar = nullptr;
+    QLabel *FSessionStatus = nullptr;
+    QTimer *FSessionTimer = nullptr;
 };
 
 extern TMainForm *MainForm;

@@ -43,6 +43,13 @@ void TMainForm::CreateMenu()
 {
     QMenuBar *bar = menuBar();
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    RecordSession1 = file->addAction(QStringLiteral("Record Session..."));
+    RecordSession1->setObjectName(QStringLiteral("RecordSession1"));
+    connect(RecordSession1, &QAction::triggered, this, &TMainForm::RecordSessionClick);
+    OpenSession1 = file->addAction(QStringLiteral("Open Session..."));
+    OpenSession1->setObjectName(QStringLiteral("OpenSession1"));
+    connect(OpenSession1, &QAction::triggered, this, &TMainForm::OpenSessionClick);
+    file->addSeparator();
     ExportHFile1 = file->addAction(QStringLiteral("Export H File"));
     ExportHFile1->setObjectName(QStringLiteral("ExportHFile1"));
     ExportHFile1->setEnabled(false); // enabled while streaming

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QIcon>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -55,6 +56,9 @@ TProgram::TProgram(TMode Mode)
         AddSimulatorMethod();
     FRpc->Listen();
     WatchTermination();
+    // A recorded session asked for on the command line plays once the windows are there.
+    if (const QString replay = qEnvironmentVariable("KVR731_REPLAY"); !replay.isEmpty())
+        QTimer::singleShot(0, &Main(), [this, replay] { Main().OpenSession(replay); });
     if (Mode == TMode::Headless) {
         // What the first activation of the window does with the app-state file.
         Main().LoadSavedState();

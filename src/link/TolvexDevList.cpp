@@ -297,7 +297,8 @@ void TTolvexDevList::AbandonPacket()
 
 void TTolvexDevList::DeviceDataArrived(Hid::IHidDevice *HidDev, uint8_t ReportID, const uint8_t *Data, uint16_t Size)
 {
-    Q_UNUSED(ReportID);
+    if (OnInputReport)
+        OnInputReport(HidDev, ReportID, Data, Size);
     uint8_t HIDToolID = 0;
     const bool dataEventBound = static_cast<bool>(FHidController->OnData);
     const uint8_t type = Size >= 1 ? (Data[0] & 0x0F) : 0;

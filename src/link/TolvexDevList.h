@@ -73,6 +73,9 @@ public:
     TStreamingEvent OnDeviceData;
     TStreamingErrorEvent OnStreamingError;
     TStreamingDataMissedEvent OnStreamingDataMissed;
+    // Every input report of every device, before anything else looks at it (a session
+    // recording, a recorded session's clock).
+    Hid::DataHandler OnInputReport;
 
 private:
     void DeviceArrived();

@@ -212,6 +212,8 @@ uint16_t TTolvexHidTool::TransferReport(const TTvxByteArray &Report, TTvxByteArr
     if (outLen <= 0 || !device->WriteReport(Report.data(), outLen))
         return ResHardwareNotFound;
     Fire(OnSendCommands, Report);
+    if (OnReportWritten)
+        OnReportWritten(device, Report.data(), outLen);
 
     // The whole exchange shares one deadline, so a tool that streams but never answers
     // cannot hold the program any more than a silent one.

@@ -68,6 +68,8 @@ public:
     TStreamingDataMissedEvent OnStreamingDataMissed;
     // Raised with every report written, exactly as written (byte 0 the report ID).
     TSendCommandsEvent OnSendCommands;
+    // The same, with the device it went to and the report's length (a session recording).
+    std::function<void(Hid::IHidDevice *Device, const uint8_t *Report, int Length)> OnReportWritten;
 
     // ---- Command buffers, owned here; commands build in Send and read from Receive ---
     TTvxByteArray Send{};

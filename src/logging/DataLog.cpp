@@ -83,7 +83,11 @@ bool TLogColumns::AnyChannel() const
     return any(Counts) || any(LTAs) || any(Deltas) || any(Prox) || any(Touch);
 }
 
-TDataLog::TDataLog() : TimeOfDay(&TDataLog::SystemTimeOfDay), TimeSeparator(LocaleTimeSeparator()) {}
+TDataLog::TDataLog()
+    : TimeOfDay(&TDataLog::SystemTimeOfDay), TickCount([] { return Platform::TickCount(); }),
+      TimeSeparator(LocaleTimeSeparator())
+{
+}
 
 TDataLog::~TDataLog() { Stop(); }  // a log still running when the program ends: nobody to tell
 
@@ -203,7 +207,7 @@ int TDataLog::FormatLine(const TLogValues &v)
 {
     TLineWriter w(FLine.data(), FLine.data() + FLine.size());
     const TTimeOfDay now = TimeOfDay();
-    const uint32_t ticks = Platform::TickCount();
+    const uint32_t ticks = TickCount();
     w.Two(now.Hour);
     w.Char(TimeSeparator);
     w.Two(now.Minute);

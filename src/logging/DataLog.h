@@ -88,6 +88,9 @@ public:
     // Where the time of day comes from (the local clock unless a test sets another), and
     // the separator between hours, minutes and seconds (the user's locale unless set).
     std::function<TTimeOfDay()> TimeOfDay;
+    // The millisecond count the time differences come from (the program's clock unless
+    // set; a recorded session played back gives its own).
+    std::function<uint32_t()> TickCount;
     char TimeSeparator;
     // The decimal separator of the wheel columns; taken from the program's setting when
     // a log starts, so that one file keeps one separator.

@@ -112,6 +112,15 @@ void SimChip::LoadDefaults()
             FRegs[r] = 0;
         FRegs[0xD8] = 0;
     }
+    for (const auto &[address, value] : FStartImage)
+        FRegs[address] = value;
+}
+
+void SimChip::SetStartImage(std::vector<std::pair<uint8_t, uint8_t>> image)
+{
+    FStartImage = std::move(image);
+    for (const auto &[address, value] : FStartImage)
+        FRegs[address] = value;
 }
 
 void SimChip::SoftReset()

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class SimChip {
 public:
@@ -66,6 +68,10 @@ public:
     // Controls.
     // Software number of the chip on the board (14 or 12); it shows at the next power-on.
     void SetSoftwareNumber(uint8_t number);
+    // A chip whose configuration registers start as these (address, value) pairs, as a
+    // recorded session's chip did: every power-on and reset loads them over the
+    // defaults, and they take effect at once.
+    void SetStartImage(std::vector<std::pair<uint8_t, uint8_t>> image);
     uint8_t SoftwareNumber() const { return FBoardSoftware; }
     bool IsV11() const { return FSoftware == 11 || FSoftware == SoftwareV11; }
     // A finger at one of the levels above; it lifts a finger of a chosen strength.
@@ -122,6 +128,7 @@ private:
     void Put16(uint8_t reg, unsigned value);
 
     std::array<uint8_t, 256> FRegs{};
+    std::vector<std::pair<uint8_t, uint8_t>> FStartImage;
     std::array<uint8_t, 256> FInternal{};
     std::array<uint8_t, FuseBankCount> FFuse{};
     std::array<uint8_t, FuseBankCount> FWeak{};

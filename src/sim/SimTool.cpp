@@ -119,7 +119,7 @@ void SimTool::Step(int ms, bool stream)
 
 void SimTool::StreamTick(int conversions)
 {
-    if (!FPlugged || !FStream.Active() || !FChip.Answers(FI2CAddress))
+    if (FExternalStream || !FPlugged || !FStream.Active() || !FChip.Answers(FI2CAddress))
         return;
     bool send = false;
     if (FMaxRate) {
@@ -169,7 +169,7 @@ void SimTool::RealTimeTick()
     const uint32_t quiet = delta > CatchUpStreamMs ? delta - CatchUpStreamMs : 0;
     Step(int(quiet), false);
     Step(int(delta - quiet), !FMaxRate);
-    if (FMaxRate && FPlugged && FStream.Active() && FChip.Answers(FI2CAddress))
+    if (FMaxRate && !FExternalStream && FPlugged && FStream.Active() && FChip.Answers(FI2CAddress))
         for (int i = 0; i < MaxRateBatch; ++i)
             FStream.SendPacket(FChip, FToolID, [this](const uint8_t *report, int) { Emit(report); });
 }
@@ -217,6 +217,17 @@ void SimTool::Emit(const uint8_t *report)
 {
     if (OnInputReport)
         OnInputReport(report, ReportLength);
+}
+
+bool SimTool::EmitStreamed(const uint8_t *report, int length)
+{
+    if (!FPlugged || !FStream.Active() || !report || length < 2 || length > ReportLength)
+        return false;
+    std::array<uint8_t, ReportLength> out{};
+    std::memcpy(out.data(), report, size_t(length));
+    out[1] = uint8_t((FToolID << 4) | (out[1] & 0x0F));
+    Emit(out.data());
+    return true;
 }
 
 void SimTool::Reply(uint8_t msgId, uint8_t type, const uint8_t *data, int length)

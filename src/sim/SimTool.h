@@ -68,6 +68,11 @@ public:
     void SetStreamIntervalMs(int intervalMs) { FStreamIntervalMs = intervalMs < 0 ? 0 : intervalMs; }
     int StreamIntervalMs() const { return FStreamIntervalMs; }
     void SetMaxRate(bool on);
+    // Streamed packets come from outside (a recorded session played back): the tool's own
+    // stream sends nothing, and EmitStreamed sends a recorded report (report ID first)
+    // with this tool's ID put in, only while the program has the stream running.
+    void SetExternalStream(bool on) { FExternalStream = on; }
+    bool EmitStreamed(const uint8_t *report, int length);
     bool MaxRate() const { return FMaxRate; }
 
     // Controls.
@@ -164,6 +169,7 @@ private:
     int FStreamIntervalMs = 0;
     int FMsToPacket = 0;
     bool FMaxRate = false;
+    bool FExternalStream = false;
     bool FEventSincePacket = false;
 
     // Faults.

@@ -2,49 +2,12 @@
 
 #include "link/hid/CompositeController.h"
 #include "link/hid/HidControllerFactory.h"
+#include "link/hid/SharedController.h"
 #include "link/hid/VirtualController.h"
 #include "sim/SimAttachment.h"
 #include "sim/SimPanel.h"
 
 #include <QtGlobal>
-
-namespace {
-
-// The virtual controller as a part of the device list's controller, shared with the
-// setup so that neither has to outlive the other.
-class SharedController final : public Hid::IHidController {
-public:
-    explicit SharedController(std::shared_ptr<Hid::VirtualController> inner) : FInner(std::move(inner))
-    {
-        FInner->OnArrival = [this] {
-            if (OnArrival)
-                OnArrival();
-        };
-        FInner->OnDeviceChange = [this] {
-            if (OnDeviceChange)
-                OnDeviceChange();
-        };
-        FInner->OnData = [this](Hid::IHidDevice *device, uint8_t reportId, const uint8_t *data, uint16_t size) {
-            if (OnData)
-                OnData(device, reportId, data, size);
-        };
-    }
-    ~SharedController() override
-    {
-        FInner->OnArrival = nullptr;
-        FInner->OnDeviceChange = nullptr;
-        FInner->OnData = nullptr;
-    }
-
-    std::vector<Hid::IHidDevice *> Enumerate() override { return FInner->Enumerate(); }
-    bool CheckOut(Hid::IHidDevice *device) override { return FInner->CheckOut(device); }
-    void Release(Hid::IHidDevice *device) override { FInner->Release(device); }
-
-private:
-    std::shared_ptr<Hid::VirtualController> FInner;
-};
-
-} // namespace
 
 bool SimulatorSetup::Requested()
 {
@@ -69,7 +32,7 @@ std::unique_ptr<Hid::IHidController> SimulatorSetup::MergeWith(std::unique_ptr<H
 {
     auto merged = std::make_unique<Hid::CompositeController>();
     merged->Add(std::move(others));
-    merged->Add(std::make_unique<SharedController>(FController));
+    merged->Add(std::make_unique<Hid::SharedController>(FController));
     return merged;
 }
 

@@ -105,6 +105,9 @@ public:
     std::function<void()> OnClearToolList;
     std::function<bool()> OnToolSetupAttention;
     std::function<void()> OnShowToolSetup;
+    // A tool the program is to work with now (a recorded session being opened): its
+    // index in the tool list, or -1. Asked before the remembered serials.
+    std::function<int(const TCTData &Tools)> OnPreferTool;
     // Start: put the live display back to its start state (channel and wheel pictures,
     // wheel modes, event flags, bars, counts, LTAs, deltas, touch thresholds, the
     // actual-base-read and loaded-file flags).

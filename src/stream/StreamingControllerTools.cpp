@@ -16,6 +16,9 @@ int TStreamingController::ChooseTool()
         if (FToolInUse && i >= 0)
             return i;
     }
+    if (OnPreferTool)
+        if (const int i = OnPreferTool(tools); i >= 0 && i < tools.Count)
+            return i;
     if (const int i = Serials.Choose(tools.SerialNumber); i >= 0)
         return i;
     // A tool without a serial number cannot be recognised again, so it is not remembered.

@@ -44,6 +44,7 @@ protected:
         TCommandLine::NameProgram();
         qunsetenv("KVR731_SIMULATOR");
         qunsetenv("KVR731_HID_SOCKET");
+        qunsetenv("KVR731_REPLAY");
     }
     void TearDown() override { SetUp(); }
 };
@@ -78,6 +79,12 @@ TEST_F(CommandLineTest, OptionsActLikeTheirVariables)
     // A socket path from the environment that cannot work is reported too.
     qputenv("KVR731_HID_SOCKET", LongSocket.toUtf8());
     EXPECT_EQ(TCommandLine::Decide({QStringLiteral("kvr731")}).ExitCode, TCommandLine::UsageError);
+    qunsetenv("KVR731_HID_SOCKET");
+
+    // A recorded session to play.
+    EXPECT_EQ(TCommandLine::Handle({QStringLiteral("kvr731"), QStringLiteral("--replay"), QStringLiteral("/tmp/a.kvrsession")}),
+              std::nullopt);
+    EXPECT_EQ(qEnvironmentVariable("KVR731_REPLAY"), QStringLiteral("/tmp/a.kvrsession"));
 }
 
 // The program answers help, its version, bad options and a start without a display

@@ -314,7 +314,7 @@ TEST_F(MainFormTest, MenuHasEveryItem)
                 if (!a->isSeparator())
                     captions << a->text();
     }
-    EXPECT_EQ(captions, (QStringList{"&File", "Export H File", "&Exit", "Settings", "&Options", "Reset application saved settings",
+    EXPECT_EQ(captions, (QStringList{"&File", "Record Session...", "Open Session...", "Export H File", "&Exit", "Settings", "&Options", "Reset application saved settings",
                                      "Show hover hints", "Read all settings from the device", "Show Send Commands",
                                      "Notify on device reset", "&Tools", "Measure SNR...", "&Help", "Hints && Tips", "Check for updates", "About",
                                      "Updates Available"}));
