@@ -1,0 +1,132 @@
+"""Settings and registers: what a script applies is what the Settings window and the chip hold."""
+
+import pytest
+
+import kvr731
+from kvr731 import errors
+
+PROX0 = "Prox Threshold CH0"
+PROX0_REGISTER = 0x50
+
+
+def field(client, name):
+    (found,) = client.settings_get(names=[name])["fields"]
+    assert found["name"] == name
+    return found
+
+
+def test_every_field_has_a_page_a_value_and_a_range(client):
+    fields = client.settings_get()["fields"]
+    names = [f["name"] for f in fields]
+    assert PROX0 in names and len(names) == len(set(names))
+    for f in fields:
+        assert f["page"] and "value" in f and f["pending"] is False, f
+        if isinstance(f["value"], (int, float)) and not isinstance(f["value"], bool):
+            assert f["min"] <= f["value"] <= f["max"], f
+        if "choices" in f:
+            assert f["value"] in f["choices"], f
+
+
+def test_applied_setting_reaches_the_chip_and_reads_back(streaming):
+    client = streaming
+    assert client.settings_set({PROX0: 40}) == {"pending": [PROX0]}
+    assert (field(client, PROX0)["value"], field(client, PROX0)["pending"]) == (40, True)
+    client.settings_apply()
+    assert (field(client, PROX0)["value"], field(client, PROX0)["pending"]) == (40, False)
+    assert client.chip_read(PROX0_REGISTER)["value"] == 40
+
+    client.chip_write(PROX0_REGISTER, 25)  # changed behind the Settings window's back
+    assert field(client, PROX0)["value"] == 40
+    client.settings_read()
+    assert (field(client, PROX0)["value"], field(client, PROX0)["pending"]) == (25, False)
+
+
+def test_indirect_registers_write_and_read_back(streaming):
+    client = streaming
+    trim = 0x13
+    before = client.chip_read_indirect(trim)["value"]
+    new = (before + 1) & 0xFF
+    client.chip_write_indirect(trim, new)
+    assert client.chip_read_indirect(trim)["value"] == new
+    client.chip_write_indirect(trim, before)
+
+
+@pytest.mark.parametrize("method, params", [
+    ("chip.read", {"address": -1}),
+    ("chip.read", {"address": 0x100}),
+    ("chip.read", {}),
+    ("chip.write", {"address": PROX0_REGISTER, "value": 0x100}),
+    ("chip.write", {"address": PROX0_REGISTER, "value": "1"}),
+    ("chip.write", {"address": PROX0_REGISTER}),
+    ("chip.write_indirect", {"address": 0x13, "value": -1}),
+    ("settings.get", {"names": "Prox Threshold CH0"}),
+    ("settings.set", {"fields": [PROX0, 1]}),
+])
+def test_bad_register_and_field_parameters(streaming, method, params):
+    with pytest.raises(kvr731.Kvr731Error) as error:
+        streaming.call(method, **params)
+    assert error.value.code == errors.INVALID_PARAMS
+
+
+@pytest.mark.parametrize("name, value", [
+    ("No Such Field", 1),
+    (PROX0, "forty"),
+    (PROX0, None),
+    (PROX0, "max+1"),
+    (PROX0, "min-1"),
+    (PROX0, 1.5),
+])
+def test_a_bad_field_or_value_is_refused_by_name_and_nothing_becomes_pending(client, name, value):
+    prox = field(client, PROX0)
+    if value == "max+1":
+        value = prox["max"] + 1
+    elif value == "min-1":
+        value = prox["min"] - 1
+    with pytest.raises(kvr731.Kvr731Error) as error:
+        client.settings_set({name: value})
+    assert error.value.code == errors.INVALID_PARAMS
+    assert error.value.data["field"] == name
+    assert field(client, PROX0) == prox
+
+
+@pytest.mark.parametrize("method, params", [
+    ("chip.read", {"address": PROX0_REGISTER}),
+    ("chip.write", {"address": PROX0_REGISTER, "value": 1}),
+    ("chip.read_indirect", {"address": 0x13}),
+    ("settings.read", {}),
+])
+def test_chip_access_while_the_chip_is_off(client, method, params):
+    assert client.program_status()["power"] is False
+    with pytest.raises(kvr731.Kvr731Error) as error:
+        client.call(method, **params)
+    assert (error.value.code, error.value.message) == (errors.POWER_OFF, "Device power is off!")
+
+
+def test_settings_file_round_trip(client, tmp_path):
+    path = tmp_path / "sweep.ini"
+    client.settings_set({PROX0: 33})
+    client.settings_save(path)
+    assert path.stat().st_size > 0
+    client.settings_set({PROX0: 34})
+    client.settings_load(path)
+    assert field(client, PROX0)["value"] == 33
+
+
+def test_header_export_writes_the_registers(client, tmp_path):
+    path = tmp_path / "kvr731_settings.h"
+    client.header_export(path)
+    assert "#define" in path.read_text(errors="replace")
+
+
+@pytest.mark.parametrize("method, path", [
+    ("settings.load", "{tmp}/missing.ini"),
+    ("settings.load", "{tmp}"),
+    ("settings.save", "{tmp}/no/such/folder/x.ini"),
+    ("header.export", "{tmp}/no/such/folder/x.h"),
+])
+def test_file_errors_name_the_file(client, tmp_path, method, path):
+    path = path.format(tmp=tmp_path)
+    with pytest.raises(kvr731.Kvr731Error) as error:
+        client.call(method, path=path)
+    assert error.value.code == errors.FILE_ERROR
+    assert path in error.value.message or path in str(error.value.data)
