@@ -28,17 +28,17 @@ def test_data_log_errors(client, method, params, code):
     assert error.value.code == code
 
 
-@pytest.mark.parametrize("name, fmt, magic", [
-    ("scope.png", None, b"\x89PNG"),
-    ("scope.pdf", None, b"%PDF"),
-    ("scope.csv", None, None),
-    ("scope.data", "csv", None),
+@pytest.mark.parametrize("name, fmt, written, magic", [
+    ("scope.png", None, "scope.png", b"\x89PNG"),
+    ("scope.pdf", "pdf", "scope.pdf", b"%PDF"),
+    ("scope.csv", None, "scope.csv", None),
+    ("scope", "csv", "scope.csv", None),
 ])
-def test_scope_exports(streaming, tmp_path, name, fmt, magic):
+def test_scope_exports(streaming, tmp_path, name, fmt, written, magic):
     streaming.scope_open()
     time.sleep(0.3)
-    path = tmp_path / name
-    assert streaming.scope_export(path, format=fmt)["path"] == str(path)
+    path = tmp_path / written
+    assert streaming.scope_export(tmp_path / name, format=fmt)["path"] == str(path)
     data = path.read_bytes()
     if magic:
         assert data.startswith(magic)
@@ -49,6 +49,7 @@ def test_scope_exports(streaming, tmp_path, name, fmt, magic):
 @pytest.mark.parametrize("params, code", [
     ({"path": "{tmp}/scope.bmp"}, errors.INVALID_PARAMS),
     ({"path": "{tmp}/scope.png", "format": "gif"}, errors.INVALID_PARAMS),
+    ({"path": "{tmp}/scope.png", "format": "csv"}, errors.INVALID_PARAMS),
     ({"path": "/nonexistent-folder/scope.png"}, errors.FILE_ERROR),
 ])
 def test_scope_export_errors(client, tmp_path, params, code):
@@ -56,3 +57,9 @@ def test_scope_export_errors(client, tmp_path, params, code):
     with pytest.raises(kvr731.Kvr731Error) as error:
         client.call("scope.export", **params)
     assert error.value.code == code
+
+
+def test_calibration_needs_the_stream(client):
+    with pytest.raises(kvr731.Kvr731Error) as error:
+        client.calibration_start(timeout=30)
+    assert error.value.code == errors.WRONG_STATE

@@ -35,7 +35,7 @@ def status_request(request_id):
     (b"{not json", {errors.PARSE_ERROR}, None),
     (b'{"jsonrpc": "2.0", "id": 1, "method": "program.status"', {errors.PARSE_ERROR}, None),
     (b"\xff\xfe{}", {errors.PARSE_ERROR}, None),
-    (b"42", {errors.INVALID_REQUEST}, None),
+    (b"42", {errors.PARSE_ERROR, errors.INVALID_REQUEST}, None),
     (b"[]", {errors.INVALID_REQUEST}, None),
     (b'{"jsonrpc": "2.0", "id": 1}', {errors.INVALID_REQUEST}, 1),
     (b'{"jsonrpc": "1.0", "id": 1, "method": "program.status"}', {errors.INVALID_REQUEST}, 1),

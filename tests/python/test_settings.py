@@ -43,12 +43,12 @@ def test_applied_setting_reaches_the_chip_and_reads_back(streaming):
 
 def test_indirect_registers_write_and_read_back(streaming):
     client = streaming
-    trim = 0x13
-    before = client.chip_read_indirect(trim)["value"]
-    new = (before + 1) & 0xFF
-    client.chip_write_indirect(trim, new)
-    assert client.chip_read_indirect(trim)["value"] == new
-    client.chip_write_indirect(trim, before)
+    assert client.chip_read_indirect(0x13)["value"] == 6  # the trim fuse bank as delivered
+    scratch = 0x14
+    before = client.chip_read_indirect(scratch)["value"]
+    client.chip_write_indirect(scratch, before ^ 0x5A)
+    assert client.chip_read_indirect(scratch)["value"] == before ^ 0x5A
+    client.chip_write_indirect(scratch, before)
 
 
 @pytest.mark.parametrize("method, params", [
@@ -102,20 +102,30 @@ def test_chip_access_while_the_chip_is_off(client, method, params):
     assert (error.value.code, error.value.message) == (errors.POWER_OFF, "Device power is off!")
 
 
-def test_settings_file_round_trip(client, tmp_path):
+def test_settings_file_round_trip(streaming, tmp_path):
+    client = streaming
     path = tmp_path / "sweep.ini"
     client.settings_set({PROX0: 33})
-    client.settings_save(path)
+    assert client.settings_save(path) == {"path": str(path)}
     assert path.stat().st_size > 0
     client.settings_set({PROX0: 34})
     client.settings_load(path)
     assert field(client, PROX0)["value"] == 33
 
 
-def test_header_export_writes_the_registers(client, tmp_path):
-    path = tmp_path / "kvr731_settings.h"
-    client.header_export(path)
-    assert "#define" in path.read_text(errors="replace")
+def test_header_export_writes_the_registers(streaming, tmp_path):
+    path = tmp_path / "kvr731_settings"
+    assert streaming.header_export(path) == {"path": f"{path}.h"}
+    assert "#define" in (tmp_path / "kvr731_settings.h").read_text(errors="replace")
+
+
+@pytest.mark.parametrize("method", ["settings.load", "header.export"])
+def test_file_methods_that_need_the_stream(client, tmp_path, method):
+    path = tmp_path / "s.ini"
+    path.write_text("")
+    with pytest.raises(kvr731.Kvr731Error) as error:
+        client.call(method, path=str(path))
+    assert error.value.code == errors.WRONG_STATE
 
 
 @pytest.mark.parametrize("method, path", [
@@ -124,9 +134,9 @@ def test_header_export_writes_the_registers(client, tmp_path):
     ("settings.save", "{tmp}/no/such/folder/x.ini"),
     ("header.export", "{tmp}/no/such/folder/x.h"),
 ])
-def test_file_errors_name_the_file(client, tmp_path, method, path):
+def test_file_errors_name_the_file(streaming, tmp_path, method, path):
     path = path.format(tmp=tmp_path)
     with pytest.raises(kvr731.Kvr731Error) as error:
-        client.call(method, path=path)
+        streaming.call(method, path=path)
     assert error.value.code == errors.FILE_ERROR
     assert path in error.value.message or path in str(error.value.data)
