@@ -42,9 +42,14 @@ def client(program_folder):
 
 @pytest.fixture
 def streaming(client):
-    """The stream running for one test, stopped again after it."""
+    """The stream running for one test, stopped again after it.
+
+    The first packet after a start reads every setting from the chip; the fixture waits
+    for that packet, so the read cannot overwrite what a test sets.
+    """
     client.stream_start()
-    wait_until(lambda: client.program_status()["chip"], what="the chip's version read")
+    next(client.stream(values=["flags"], block=1))
+    assert client.program_status()["chip"]
     yield client
     status = client.program_status()
     if status["streaming"] or status["paused"]:

@@ -22,6 +22,23 @@ def assert_consecutive(blocks, size):
         assert later["host_time_us"] > earlier["host_time_us"]
 
 
+def test_a_gap_in_the_counter_is_always_reported_as_missed(client):
+    """Subscribed from before the start, through the start-up read and an applied setting."""
+    blocks = client.stream(values=["counts"], block=5)
+    client.stream_start()
+    try:
+        taken = [next(blocks) for _ in range(20)]
+        client.settings_set({"Prox Threshold CH0": 30})
+        client.settings_apply()
+        taken += [next(blocks) for _ in range(20)]
+    finally:
+        blocks.close()
+        client.stream_stop()
+    for earlier, later in zip(taken, taken[1:]):
+        gap = later["first_counter"] - (earlier["first_counter"] + earlier["count"])
+        assert gap == later["missed"], (earlier["first_counter"], later["first_counter"], later["missed"])
+
+
 def test_blocks_carry_every_value_asked_for(streaming):
     blocks = take(streaming, 4, values=ALL_VALUES, block=25)
     assert_consecutive(blocks, 25)
