@@ -2,8 +2,8 @@
 
 The program is $KVR731_PROGRAM (CTest sets it to the build's kvr731), else kvr731 on the
 PATH. Each test module gets one program with folders of its own (HOME, XDG folders),
-so its app state and session log are its own; the tests of a module share it and leave it
-as they found it: tool selected, stream stopped.
+so its app state and session log are its own; the tests of a module share it, each
+asking for the stream running (streaming) or stopped (stopped) as it needs.
 """
 
 import os
@@ -40,17 +40,31 @@ def client(program_folder):
     assert code == 0, f"the program ended with {code}; its output:\n{output}"
 
 
+def states(client):
+    status = client.program_status()
+    return status["streaming"], status["paused"]
+
+
 @pytest.fixture
 def streaming(client):
-    """The stream running for one test, stopped again after it.
+    """The module's program streaming. A start takes seconds, so the stream is left running
+    for the next test that wants it.
 
     The first packet after a start reads every setting from the chip; the fixture waits
     for that packet, so the read cannot overwrite what a test sets.
     """
-    client.stream_start()
-    next(client.stream(values=["flags"], block=1))
-    assert client.program_status()["chip"]
-    yield client
-    status = client.program_status()
-    if status["streaming"] or status["paused"]:
+    streams, paused = states(client)
+    if paused:
+        client.stream_resume()
+    elif not streams:
+        client.stream_start()
+        next(client.stream(values=["flags"], block=1))
+    return client
+
+
+@pytest.fixture
+def stopped(client):
+    """The module's program with its stream stopped and the chip off."""
+    if any(states(client)):
         client.stream_stop()
+    return client

@@ -22,31 +22,32 @@ def test_every_method_of_the_interface_is_a_client_method_and_back(client):
     assert {"stream.block", "calibration.progress"} <= {n["name"] for n in discovered["notifications"]}
 
 
-def test_status_names_the_program_tool_and_chip(client):
-    status = client.program_status()
+def test_status_names_the_program_tool_and_chip(stopped):
+    status = stopped.program_status()
     assert status["version"] == kvr731.__version__
     assert [t["model"] for t in status["tools"]] == ["LK410"]
     assert status["selected_tool"] == status["tools"][0]
     assert {"index", "model", "serial", "firmware"} <= set(status["selected_tool"])
     assert (status["power"], status["streaming"], status["paused"]) == (False, False, False)
+    assert status["chip"] is None or {"model", "version"} <= set(status["chip"])
 
 
-def test_tools_are_listed_and_selected_by_index_or_serial(client):
-    listed = client.tool_list()
+def test_tools_are_listed_and_selected_by_index_or_serial(stopped):
+    listed = stopped.tool_list()
     tool = listed["tools"][0]
     assert listed["selected_tool"] == tool
-    assert client.tool_select(index=0)["selected_tool"] == tool
-    assert client.tool_select(serial=tool["serial"])["selected_tool"] == tool
+    assert stopped.tool_select(index=0)["selected_tool"] == tool
+    assert stopped.tool_select(serial=tool["serial"])["selected_tool"] == tool
 
 
 @pytest.mark.parametrize("params", [
     {}, {"index": 5}, {"index": -1}, {"index": "0"}, {"serial": "NO-SUCH-SERIAL"}, {"serial": 7},
 ])
-def test_selecting_a_tool_that_is_not_there(client, params):
+def test_selecting_a_tool_that_is_not_there(stopped, params):
     with pytest.raises(kvr731.Kvr731Error) as error:
-        client.call("tool.select", **params)
+        stopped.call("tool.select", **params)
     assert error.value.code in (errors.INVALID_PARAMS, errors.NO_TOOL)
-    assert client.program_status()["selected_tool"]
+    assert stopped.program_status()["selected_tool"]
 
 
 def states(client):
@@ -64,26 +65,32 @@ START_PAUSE_RESUME_STOP = [
 ]
 
 
-def test_start_pause_resume_stop_as_the_buttons(client):
+def test_start_pause_resume_stop_as_the_buttons(stopped):
     for method, expected in START_PAUSE_RESUME_STOP:
-        answer = client.call(method)
+        answer = stopped.call(method)
         assert (answer["streaming"], answer["paused"]) == expected[:2], method
-        assert states(client) == expected, method
+        status = stopped.program_status()
+        assert (status["streaming"], status["paused"], status["power"]) == expected, method
+        if status["power"]:
+            assert status["chip"]["model"] and status["chip"]["version"], method
+            assert isinstance(status["i2c_address"], int), method
 
 
-@pytest.mark.parametrize("method, start_first", [
-    ("stream.pause", False), ("stream.resume", False), ("stream.resume", True), ("stream.stop", False),
+@pytest.mark.parametrize("method, params, start_first", [
+    ("stream.pause", {}, False),
+    ("stream.resume", {}, False),
+    ("stream.stop", {}, False),
+    ("stream.resume", {}, True),
+    ("stream.start", {}, True),
+    ("tool.select", {"index": 0}, True),
 ])
-def test_stream_commands_in_the_wrong_state(client, method, start_first):
+def test_commands_in_the_wrong_state(stopped, method, params, start_first):
+    client = stopped
     if start_first:
         client.stream_start()
-    try:
-        before = states(client)
-        with pytest.raises(kvr731.Kvr731Error) as error:
-            client.call(method)
-        assert error.value.code == errors.WRONG_STATE
-        assert error.value.message
-        assert states(client) == before
-    finally:
-        if start_first:
-            client.stream_stop()
+    before = states(client)
+    with pytest.raises(kvr731.Kvr731Error) as error:
+        client.call(method, **params)
+    assert error.value.code == errors.WRONG_STATE
+    assert error.value.message
+    assert states(client) == before

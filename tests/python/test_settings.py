@@ -89,19 +89,6 @@ def test_a_bad_field_or_value_is_refused_by_name_and_nothing_becomes_pending(cli
     assert field(client, PROX0) == prox
 
 
-@pytest.mark.parametrize("method, params", [
-    ("chip.read", {"address": PROX0_REGISTER}),
-    ("chip.write", {"address": PROX0_REGISTER, "value": 1}),
-    ("chip.read_indirect", {"address": 0x13}),
-    ("settings.read", {}),
-])
-def test_chip_access_while_the_chip_is_off(client, method, params):
-    assert client.program_status()["power"] is False
-    with pytest.raises(kvr731.Kvr731Error) as error:
-        client.call(method, **params)
-    assert (error.value.code, error.value.message) == (errors.POWER_OFF, "Device power is off!")
-
-
 def test_settings_file_round_trip(streaming, tmp_path):
     client = streaming
     path = tmp_path / "sweep.ini"
@@ -119,15 +106,6 @@ def test_header_export_writes_the_registers(streaming, tmp_path):
     assert "#define" in (tmp_path / "kvr731_settings.h").read_text(errors="replace")
 
 
-@pytest.mark.parametrize("method", ["settings.load", "header.export"])
-def test_file_methods_that_need_the_stream(client, tmp_path, method):
-    path = tmp_path / "s.ini"
-    path.write_text("")
-    with pytest.raises(kvr731.Kvr731Error) as error:
-        client.call(method, path=str(path))
-    assert error.value.code == errors.WRONG_STATE
-
-
 @pytest.mark.parametrize("method, path", [
     ("settings.load", "{tmp}/missing.ini"),
     ("settings.load", "{tmp}"),
@@ -140,3 +118,27 @@ def test_file_errors_name_the_file(streaming, tmp_path, method, path):
         streaming.call(method, path=path)
     assert error.value.code == errors.FILE_ERROR
     assert path in error.value.message or path in str(error.value.data)
+
+
+# With the chip off: last, so that the tests above share one start.
+
+@pytest.mark.parametrize("method, params", [
+    ("chip.read", {"address": PROX0_REGISTER}),
+    ("chip.write", {"address": PROX0_REGISTER, "value": 1}),
+    ("chip.read_indirect", {"address": 0x13}),
+    ("settings.read", {}),
+])
+def test_chip_access_while_the_chip_is_off(stopped, method, params):
+    assert stopped.program_status()["power"] is False
+    with pytest.raises(kvr731.Kvr731Error) as error:
+        stopped.call(method, **params)
+    assert (error.value.code, error.value.message) == (errors.POWER_OFF, "Device power is off!")
+
+
+@pytest.mark.parametrize("method", ["settings.load", "header.export"])
+def test_file_methods_that_need_the_stream(stopped, tmp_path, method):
+    path = tmp_path / "s.ini"
+    path.write_text("")
+    with pytest.raises(kvr731.Kvr731Error) as error:
+        stopped.call(method, path=str(path))
+    assert error.value.code == errors.WRONG_STATE

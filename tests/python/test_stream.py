@@ -22,8 +22,9 @@ def assert_consecutive(blocks, size):
         assert later["host_time_us"] > earlier["host_time_us"]
 
 
-def test_a_gap_in_the_counter_is_always_reported_as_missed(client):
+def test_a_gap_in_the_counter_is_always_reported_as_missed(stopped):
     """Subscribed from before the start, through the start-up read and an applied setting."""
+    client = stopped
     blocks = client.stream(values=["counts"], block=5)
     client.stream_start()
     try:
@@ -33,7 +34,6 @@ def test_a_gap_in_the_counter_is_always_reported_as_missed(client):
         taken += [next(blocks) for _ in range(20)]
     finally:
         blocks.close()
-        client.stream_stop()
     for earlier, later in zip(taken, taken[1:]):
         gap = later["first_counter"] - (earlier["first_counter"] + earlier["count"])
         assert gap == later["missed"], (earlier["first_counter"], later["first_counter"], later["missed"])
