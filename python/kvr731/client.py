@@ -93,17 +93,21 @@ class Client(Methods):
         if params:
             message["params"] = params
         self._connection.send(message)
-        deadline = time.monotonic() + (self.timeout if timeout is None else timeout)
-        while True:
-            try:
-                reply = self._connection.receive(deadline)
-            except CallTimeout:
-                raise CallTimeout(f"{method}: no answer within {self._seconds(timeout)} s") from None
+        for reply in self._messages(timeout, f"no answer to {method}"):
             if self._keep_if_notification(reply, on_notification):
                 continue
             if reply.get("id") == request_id or (reply.get("id") is None and "error" in reply):
                 return self._result(reply)
             # A late answer to an earlier call that timed out: nobody waits for it.
+
+    def _messages(self, timeout, missing):
+        """The program's messages as they come, for ``timeout`` seconds; then CallTimeout."""
+        deadline = time.monotonic() + (self.timeout if timeout is None else timeout)
+        while True:
+            try:
+                yield self._connection.receive(deadline)
+            except CallTimeout:
+                raise CallTimeout(f"{missing} within {self._seconds(timeout)} s") from None
 
     def _keep_if_notification(self, message, on_notification=None):
         if isinstance(message, list):
@@ -145,15 +149,9 @@ class Client(Methods):
             if wanted(message):
                 del self._notifications[i]
                 return message
-        deadline = time.monotonic() + (self.timeout if timeout is None else timeout)
-        while True:
-            try:
-                message = self._connection.receive(deadline)
-            except CallTimeout:
-                raise CallTimeout(f"no {method or 'notification'} within {self._seconds(timeout)} s") from None
-            if self._keep_if_notification(message, lambda m: wanted(m)):
-                if wanted(message):
-                    return message
+        for message in self._messages(timeout, f"no {method or 'notification'}"):
+            if self._keep_if_notification(message, wanted) and wanted(message):
+                return message
 
     def discard_notifications(self, method=None):
         """Forgets kept notifications (all, or those of ``method``); returns how many."""
