@@ -37,7 +37,6 @@ def sweep(client, thresholds, packets):
         client.stream_resume()
     elif started:
         client.stream_start()
-        client.settings_read()  # the chip's values, without waiting for the start-up read
     (original,) = client.settings_get(names=[FIELD])["fields"]
     print(f"{FIELD:>20}  {'mean':>9}  {'spread':>7}  packets")
     try:

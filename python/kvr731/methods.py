@@ -133,6 +133,15 @@ class Methods:
         """Exports the scope as PNG, PDF or CSV (default: from the file's extension)."""
         return self.request("scope.export", _params(path=str(path), format=format))
 
+    # ---- the simulated tool -------------------------------------------------------------
+
+    def simulator_wheel(self, speed):
+        """Turns the simulated tool's wheel at ``speed`` degrees per second (0 stops it).
+
+        Only for a program started with the simulator, as its Simulator panel does.
+        """
+        return self.request("simulator.wheel", {"speed": speed})
+
     # ---- calibration ------------------------------------------------------------------
 
     def calibration_start(self, on_progress=None, timeout=600.0):

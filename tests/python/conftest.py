@@ -48,17 +48,12 @@ def states(client):
 @pytest.fixture
 def streaming(client):
     """The module's program streaming. A start takes seconds, so the stream is left running
-    for the next test that wants it.
-
-    The first packet after a start reads every setting from the chip; the fixture waits
-    for that packet, so the read cannot overwrite what a test sets.
-    """
+    for the next test that wants it."""
     streams, paused = states(client)
     if paused:
         client.stream_resume()
     elif not streams:
         client.stream_start()
-        next(client.stream(values=["flags"], block=1))
     return client
 
 

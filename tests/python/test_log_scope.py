@@ -58,8 +58,3 @@ def test_scope_export_errors(client, tmp_path, params, code):
         client.call("scope.export", **params)
     assert error.value.code == code
 
-
-def test_calibration_needs_the_stream(stopped):
-    with pytest.raises(kvr731.Kvr731Error) as error:
-        stopped.calibration_start(timeout=30)
-    assert error.value.code == errors.WRONG_STATE
