@@ -169,7 +169,8 @@ class Client(Methods):
         arrays of the values asked for ("counts"[channel][packet]). The stream itself is
         started with stream_start(). When the loop ends (or the generator is closed) the
         subscription ends. A block that does not come within ``timeout`` seconds (default:
-        the client's timeout) raises CallTimeout.
+        the client's timeout; allow for a large block's duration at a slow rate) raises
+        CallTimeout. Other calls may be made inside the loop: blocks arriving meanwhile wait.
         """
         subscription = self.stream_subscribe(values=list(values), block=block)["subscription"]
 
