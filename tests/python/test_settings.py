@@ -27,13 +27,16 @@ def test_every_field_has_a_page_a_value_and_a_range(client):
             assert f["value"] in f["choices"], f
 
 
-def test_applied_setting_reaches_the_chip_and_reads_back(streaming):
+def test_applied_setting_reaches_the_chip_and_reads_back(streaming, program_folder):
     client = streaming
     assert client.settings_set({PROX0: 40}) == {"pending": [PROX0]}
     assert (field(client, PROX0)["value"], field(client, PROX0)["pending"]) == (40, True)
     client.settings_apply()
     assert (field(client, PROX0)["value"], field(client, PROX0)["pending"]) == (40, False)
     assert client.chip_read(PROX0_REGISTER)["value"] == 40
+    # The session log tells what the script did as it would tell a user's Apply.
+    session_log = program_folder / "data" / "Tolvex" / "KVR731" / "messages.log"
+    assert "Prox UI setup updated" in session_log.read_text(errors="replace")
 
     client.chip_write(PROX0_REGISTER, 25)  # changed behind the Settings window's back
     assert field(client, PROX0)["value"] == 40

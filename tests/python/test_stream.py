@@ -51,7 +51,7 @@ def test_blocks_carry_every_value_asked_for(streaming):
         assert set(block) - {"subscription"} == {"first_counter", "host_time_us", "count", "missed", *ALL_VALUES}
 
 
-def test_two_subscribers_each_get_every_packet(streaming, program_folder):
+def test_two_subscribers_each_get_every_packet(streaming):
     with kvr731.Client(streaming.path) as other:
         others = other.stream(values=["counts"], block=10)
         ours = streaming.stream(values=["flags"], block=30)
