@@ -45,3 +45,37 @@ def test_wheel_speed_out_of_range(client, speed):
     with pytest.raises(kvr731.Kvr731Error) as error:
         client.simulator_wheel(speed)
     assert error.value.code == errors.INVALID_PARAMS
+
+
+def test_a_call_that_timed_out_leaves_its_late_answer_behind(streaming):
+    client = streaming
+    client.simulator_wheel(0)  # a calibration waits for the wheel to turn
+    with pytest.raises(kvr731.CallTimeout, match="calibration.start"):
+        client.calibration_start(timeout=1)
+    # Stop cuts the calibration short; its late answer must not pass for Stop's.
+    assert client.stream_stop() == {"streaming": False, "paused": False}
+    assert client.program_status()["streaming"] is False
+
+
+def test_a_calibration_cut_short_by_stop_answers(streaming):
+    client = streaming
+    client.simulator_wheel(0)  # the run waits for a turn that never comes
+    outcome = {}
+
+    def calibrate():
+        try:
+            outcome["result"] = client.calibration_start(
+                on_progress=lambda p: outcome.setdefault("progress", p), timeout=15)
+        except (kvr731.Kvr731Error, kvr731.CallTimeout) as e:
+            outcome["error"] = e
+
+    run = threading.Thread(target=calibrate)
+    run.start()
+    with kvr731.Client(client.path) as other:
+        while run.is_alive() and "progress" not in outcome:
+            run.join(0.05)
+        other.stream_stop()
+    run.join()
+    error = outcome.get("error")
+    assert isinstance(error, kvr731.Kvr731Error), f"after Stop cut it short, calibration.start gave {outcome}"
+    assert error.code == errors.WRONG_STATE
