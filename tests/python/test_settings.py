@@ -71,6 +71,31 @@ def test_bad_register_and_field_parameters(streaming, method, params):
     assert error.value.code == errors.INVALID_PARAMS
 
 
+def first_field(client, wanted):
+    return next(f for f in client.settings_get()["fields"] if f["enabled"] and wanted(f))
+
+
+@pytest.mark.parametrize("given", ["text", "position"])
+def test_a_choice_is_set_by_its_text_or_its_position(client, given):
+    choice = first_field(client, lambda f: len(f.get("choices", [])) > 1)
+    other = next(c for c in choice["choices"] if c != choice["value"])
+    client.settings_set({choice["name"]: other if given == "text" else choice["choices"].index(other)})
+    assert (field(client, choice["name"])["value"], field(client, choice["name"])["pending"]) == (other, True)
+    with pytest.raises(kvr731.Kvr731Error) as error:
+        client.settings_set({choice["name"]: "no such choice"})
+    assert (error.value.code, error.value.data) == (errors.INVALID_PARAMS, {"field": choice["name"]})
+    client.settings_set({choice["name"]: choice["value"]})
+    assert field(client, choice["name"])["pending"] is False  # back where it was: nothing to apply
+
+
+def test_a_check_box_takes_true_and_false(client):
+    box = first_field(client, lambda f: isinstance(f["value"], bool))
+    client.settings_set({box["name"]: not box["value"]})
+    assert field(client, box["name"])["value"] is (not box["value"])
+    client.settings_set({box["name"]: box["value"]})
+    assert field(client, box["name"])["pending"] is False
+
+
 @pytest.mark.parametrize("name, value", [
     ("No Such Field", 1),
     (PROX0, "forty"),
