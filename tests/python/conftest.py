@@ -14,11 +14,7 @@ import pytest
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "python"))
 
 import kvr731  # noqa: E402
-from rig import private_environment, wait_until  # noqa: E402
-
-# A sanitizer build starts slowly on a loaded machine.
-START_TIMEOUT = 120.0
-CALL_TIMEOUT = 30.0
+from rig import CALL_TIMEOUT, START_TIMEOUT, private_environment, wait_until  # noqa: E402
 
 
 @pytest.fixture(scope="module")

@@ -2,6 +2,10 @@
 
 import time
 
+# A sanitizer build starts slowly on a loaded machine.
+START_TIMEOUT = 120.0
+CALL_TIMEOUT = 30.0
+
 
 def private_environment(folder):
     """Environment variables that give a program its own home and XDG folders."""

@@ -5,8 +5,7 @@ import signal
 import pytest
 
 import kvr731
-from conftest import CALL_TIMEOUT, START_TIMEOUT
-from rig import private_environment
+from rig import CALL_TIMEOUT, START_TIMEOUT, private_environment
 
 
 @pytest.mark.parametrize("ending", ["program.close", "SIGTERM"])
