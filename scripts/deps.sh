@@ -12,6 +12,7 @@ KVR731_PACKAGES=(
   p7zip-full dfu-util openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth time ccache
+  python3 python3-pytest
   desktop-file-utils appstream
   clang libclang-rt-14-dev
 )

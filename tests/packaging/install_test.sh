@@ -3,8 +3,10 @@
 # the file list, the machine software registry, the desktop entry and metainfo, that no
 # build-tree path or build-tree file came along, and that the installed programs start.
 # Usage: install_test.sh <build folder> <version> <udev rules folder> <registry folder> <file list>
+#                        <Python package folder, relative to the prefix or absolute>
 set -euo pipefail
-build=$1 version=$2 udev=$3 registry=$4 expected=$5
+build=$1 version=$2 udev=$3 registry=$4 expected=$5 python=$6
+case $python in /*) ;; *) python=/usr/$python ;; esac
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -12,7 +14,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
 
 echo "== file list"
-patterns=$(sed -e '/^#/d' -e '/^$/d' -e "s|@UDEV@|${udev#/}|" -e "s|@REGISTRY@|${registry#/}|" "$expected")
+patterns=$(sed -e '/^#/d' -e '/^$/d' -e "s|@UDEV@|${udev#/}|" -e "s|@REGISTRY@|${registry#/}|" \
+  -e "s|@PYTHON@|${python#/}|" "$expected")
 while IFS= read -r p; do
   case $p in *'*'*) ;; *) [ -f "$dest/$p" ] || fail "not installed: $p" ;; esac
 done <<< "$patterns"
@@ -55,4 +58,8 @@ answer=$("${nodisplay[@]}" "$dest/usr/bin/kvr731" --version) || fail "kvr731 --v
 "${nodisplay[@]}" "$dest/usr/bin/kvr731" --help | grep -q -- --simulator || fail "kvr731 --help"
 rc=0; "${nodisplay[@]}" "$dest$updater_dir/Tolvex DfuWriter" --console >/dev/null || rc=$?
 [ "$rc" = 2 ] || fail "the installed updater without arguments ended with $rc, not 2"
+echo "== the Python client imports from where it was installed"
+where=$(cd / && env -u PYTHONPATH PYTHONPATH="$dest$python" PYTHONDONTWRITEBYTECODE=1 python3 -c 'import kvr731; print(kvr731.__file__)') ||
+  fail "the installed Python client does not import"
+[ "$where" = "$dest$python/kvr731/__init__.py" ] || fail "python3 imported kvr731 from $where"
 echo "installed: $(cd "$dest" && find . ! -type d | wc -l) files"

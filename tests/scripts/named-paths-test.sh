@@ -19,7 +19,7 @@ check() {
     build) target=$build ;;
     build/*) target="$build/${path#build/}" ;;
     "<build>"/*) target="$build/${path#<build>/}" ;;
-    src/*|tests/*|bench/*|packaging/*|resources/*|scripts/*|.ci/*|run.sh|test.sh) target="$src/$path" ;;
+    src/*|tests/*|bench/*|packaging/*|resources/*|scripts/*|python/*|examples/*|.ci/*|run.sh|test.sh) target="$src/$path" ;;
     *) return ;;                               # system, installed or relative to another folder
   esac
   if [ ! -e "$target" ]; then
