@@ -10,25 +10,7 @@ set -uo pipefail
 build=$1
 ctl=$2
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- program output:" >&2
-  cat "$work/out.txt" >&2
-  exit 1
-}
-
-export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$work/runtime"
-export KVR731_IPC_NAME="kvr731-headless-test-$$"
-export KVR731_SOFTWARE_INI="$build/software.ini"
-export KVR731_UPDATE_URL="http://127.0.0.1:9"
+source "$(dirname "$0")/program-rig.sh" headless-test
 unset KVR731_RPC_SOCKET DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 "$build/src/app/kvr731" --headless --simulator >"$work/out.txt" 2>&1 &

@@ -11,21 +11,8 @@ src=$1
 build=$2
 ctl=$3
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$work/runtime"
-export KVR731_IPC_NAME="kvr731-start-test-$$"
-export KVR731_SOFTWARE_INI="$build/software.ini"
+source "$(dirname "$0")/program-rig.sh" start-test
 export KVR731_HID_SOCKET="$work/no-tools.sock"
-# The automatic update check at the first activation asks a server that is never there.
-export KVR731_UPDATE_URL="http://127.0.0.1:9"
 unset KVR731_SIMULATOR DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 # On a real X server the D-Bus library keeps memory to the end; its leak reports only match
 # the suppressions with full stacks.
@@ -37,12 +24,6 @@ pid=$!
 
 state="$XDG_DATA_HOME/Tolvex/KVR731/TolvexKVR731.ini"
 log="$XDG_DATA_HOME/Tolvex/KVR731/messages.log"
-fail() {
-  echo "$*" >&2
-  echo "--- program output:" >&2
-  cat "$work/out.txt" >&2
-  exit 1
-}
 
 # A slow machine may take long to start a sanitizer build; the wait only bounds a hang.
 for _ in $(seq 1 600); do
