@@ -126,7 +126,8 @@ void TRpcService::AddSettingsMethods()
         {PathArg(QStringLiteral("the settings file (.ini)"))}, QStringLiteral("{}"), [this](const QJsonObject &P, quint64) {
             const QString path = QFileInfo(RpcParams::NonEmpty(P, PathParam)).absoluteFilePath();
             if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
-                throw TRpcError{RpcCode::FileError, QStringLiteral("Cannot read the settings file %1").arg(path), {}};
+                throw TRpcError{RpcCode::FileError, QStringLiteral("Cannot read the settings file %1").arg(path),
+                                QJsonObject{{PathParam, path}}};
             TSettingsFiles *files = FMain.SettingsFiles();
             if (!files)
                 throw TRpcError{RpcCode::InternalError, QStringLiteral("The Settings window is gone"), {}};
