@@ -1,0 +1,55 @@
+"""Recording a session and playing it back from a script."""
+
+import itertools
+import time
+
+import pytest
+
+import kvr731
+from kvr731 import errors
+
+
+def blocks_of(client, count):
+    return list(itertools.islice(client.stream(values=["counts"], block=10), count))
+
+
+def test_record_then_play_back_in_the_same_program(streaming, tmp_path):
+    client = streaming
+    path = tmp_path / "bench.kvrsession"
+    assert client.session_record(path) == {"path": str(path)}
+    with pytest.raises(kvr731.Kvr731Error) as error:
+        client.session_record(tmp_path / "second.kvrsession")
+    assert error.value.code == errors.WRONG_STATE
+    time.sleep(3)
+    stopped = client.session_stop()
+    assert stopped["path"] == str(path) and stopped["records"] > 100
+    assert stopped["bytes"] == path.stat().st_size and stopped["seconds"] >= 3
+
+    # The playback starts as File > Open Session starts it; the stream methods act on it.
+    assert client.session_open(path)["streaming"] is True
+    assert len(blocks_of(client, 5)) == 5
+    assert client.program_status()["selected_tool"]["model"].endswith("(recorded)")
+    client.stream_stop()
+    client.session_close()
+    with pytest.raises(kvr731.Kvr731Error) as error:
+        client.session_close()
+    assert error.value.code == errors.WRONG_STATE
+
+
+@pytest.mark.parametrize("method, path", [
+    ("session.record", "{tmp}/no/such/folder/x.kvrsession"),
+    ("session.open", "{tmp}/missing.kvrsession"),
+])
+def test_session_file_errors_name_the_file(streaming, tmp_path, method, path):
+    path = path.format(tmp=tmp_path)
+    with pytest.raises(kvr731.Kvr731Error) as error:
+        streaming.call(method, path=path)
+    assert error.value.code == errors.FILE_ERROR
+    assert error.value.data == {"path": path}
+
+
+def test_stop_without_a_recording_is_the_wrong_state(client):
+    with pytest.raises(kvr731.Kvr731Error) as error:
+        client.session_stop()
+    assert error.value.code == errors.WRONG_STATE
+
