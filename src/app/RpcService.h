@@ -64,6 +64,9 @@ private:
     // -32001 when no tool is attached or chosen.
     void RequireTool() const;
     TSessionControl &Sessions() const;
+    // -32007 with the program's own reason while chip writes are refused (a recorded
+    // session plays).
+    void RefuseChipWrites() const;
 
     TMainForm &FMain;
     QString FError;

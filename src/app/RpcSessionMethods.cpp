@@ -1,9 +1,11 @@
 // The session methods of the scripting interface: recording the tool's stream to a
 // session file and playing one back, as "File" > "Record Session...", "Stop Recording"
-// and "Open Session..." and the playback window's Close do.
+// and "Open Session..." and the playback window's Close do; and the refusal of a
+// script's chip writes while a recorded session plays.
 
 #include "app/RpcService.h"
 
+#include "app/MainSettingsHost.h"
 #include "app/MainUnit.h"
 #include "app/ScriptAction.h"
 #include "app/SessionControl.h"
@@ -33,6 +35,14 @@ TSessionControl &TRpcService::Sessions() const
     if (!sessions)
         throw TRpcError{RpcCode::InternalError, QStringLiteral("The session control is gone"), {}};
     return *sessions;
+}
+
+void TRpcService::RefuseChipWrites() const
+{
+    const TMainSettingsHost *host = FMain.SettingsHost();
+    const QString reason = host && host->OnChipWriteRefusal ? host->OnChipWriteRefusal() : QString();
+    if (!reason.isEmpty())
+        throw TRpcError{RpcCode::Refused, reason, {}};
 }
 
 void TRpcService::AddSessionMethods()

@@ -96,6 +96,7 @@ void TRpcService::AddSettingsMethods()
                         QStringLiteral("Presses the Settings window's Apply: writes the pending changes to the chip."), {},
                         QStringLiteral("{}"), [this](const QJsonObject &, quint64) {
                             TSettingsForm &form = Settings();
+                            RefuseChipWrites();
                             if (!form.SettingsChanged())
                                 return QJsonObject();
                             TScriptAction action(*FMain.MessageBox);
@@ -131,6 +132,7 @@ void TRpcService::AddSettingsMethods()
             TSettingsFiles *files = FMain.SettingsFiles();
             if (!files)
                 throw TRpcError{RpcCode::InternalError, QStringLiteral("The Settings window is gone"), {}};
+            RefuseChipWrites();
             TScriptAction action(*FMain.MessageBox, path);
             files->SettingsFileButtonClick();
             if (!Settings().SetupPage->LoadSettingsButton->isEnabled())
@@ -215,6 +217,7 @@ void TRpcService::AddChipMethods()
                 const int at = int(RpcParams::Integer(P, QStringLiteral("address"), 0, 255));
                 const int byte = int(RpcParams::Integer(P, QStringLiteral("value"), 0, 255));
                 RequireTool();
+                RefuseChipWrites();
                 TEngineeringPage &page = *Settings().EngineeringPage;
                 TScriptAction action(*FMain.MessageBox);
                 (page.*k.Address)->setText(QStringLiteral("%1").arg(at, 2, 16, QLatin1Char('0')).toUpper());

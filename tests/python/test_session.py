@@ -1,12 +1,15 @@
-"""Recording a session and playing it back from a script."""
+"""Recording a session and playing it back from a script; chip writes refused while it plays."""
 
 import itertools
+import os
 import time
 
 import pytest
 
 import kvr731
 from kvr731 import errors
+
+FIXTURE = os.path.join(os.path.dirname(__file__), "..", "fixtures", "sessions", "sim-apply.kvrsession")
 
 
 def blocks_of(client, count):
@@ -53,3 +56,24 @@ def test_stop_without_a_recording_is_the_wrong_state(client):
         client.session_stop()
     assert error.value.code == errors.WRONG_STATE
 
+
+@pytest.mark.parametrize("method, params", [
+    ("chip.write", {"address": 0x40, "value": 1}),
+    ("chip.write_indirect", {"address": 0x13, "value": 1}),
+    ("settings.apply", {}),
+    ("settings.load", {"path": "s.ini"}),
+])
+def test_chip_writes_are_refused_while_a_recording_plays(client, tmp_path, method, params):
+    if "path" in params:
+        params = {"path": str(tmp_path / params["path"])}
+        (tmp_path / "s.ini").write_text("")
+    client.session_open(os.path.abspath(FIXTURE))
+    try:
+        if method == "settings.apply":
+            client.settings_set({"Prox Threshold CH0": 41})
+        with pytest.raises(kvr731.Kvr731Error) as error:
+            client.call(method, **params)
+        assert error.value.code == errors.REFUSED
+        assert "recorded session is playing" in error.value.message
+    finally:
+        client.session_close()
