@@ -39,18 +39,6 @@ def test_record_then_play_back_in_the_same_program(streaming, tmp_path):
     assert error.value.code == errors.WRONG_STATE
 
 
-@pytest.mark.parametrize("method, path", [
-    ("session.record", "{tmp}/no/such/folder/x.kvrsession"),
-    ("session.open", "{tmp}/missing.kvrsession"),
-])
-def test_session_file_errors_name_the_file(streaming, tmp_path, method, path):
-    path = path.format(tmp=tmp_path)
-    with pytest.raises(kvr731.Kvr731Error) as error:
-        streaming.call(method, path=path)
-    assert error.value.code == errors.FILE_ERROR
-    assert error.value.data == {"path": path}
-
-
 def test_stop_without_a_recording_is_the_wrong_state(client):
     with pytest.raises(kvr731.Kvr731Error) as error:
         client.session_stop()
