@@ -133,6 +133,24 @@ class Methods:
         """Exports the scope as PNG, PDF or CSV (default: from the file's extension)."""
         return self.request("scope.export", _params(path=str(path), format=format))
 
+    # ---- recorded sessions --------------------------------------------------------------
+
+    def session_record(self, path):
+        """Records the tool's stream to a session file (.kvrsession) until session_stop()."""
+        return self.request("session.record", {"path": str(path)})
+
+    def session_stop(self):
+        """Stops the recording; answers its path, records, bytes and seconds."""
+        return self.request("session.stop")
+
+    def session_open(self, path):
+        """Plays a recorded session in place of the live tool; answers once it plays."""
+        return self.request("session.open", {"path": str(path)})
+
+    def session_close(self):
+        """Closes the session playing; the live tools return."""
+        return self.request("session.close")
+
     # ---- the simulated tool -------------------------------------------------------------
 
     def simulator_wheel(self, speed):

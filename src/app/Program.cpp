@@ -54,8 +54,9 @@ TProgram::TProgram(TMode Mode)
     FRpc = std::make_unique<TRpcService>(Main());
     if (FSimulator)
         AddSimulatorMethod();
-    FRpc->Listen();
+    // A SIGTERM sent as soon as a script can connect must already close the program in order.
     WatchTermination();
+    FRpc->Listen();
     // A recorded session asked for on the command line plays once the windows are there.
     if (const QString replay = qEnvironmentVariable("KVR731_REPLAY"); !replay.isEmpty())
         QTimer::singleShot(0, &Main(), [this, replay] { Main().OpenSession(replay); });

@@ -37,6 +37,7 @@ TRpcService::TRpcService(TMainForm &Main) : FMain(Main)
     AddChipMethods();
     AddRecordMethods();
     AddCalibrationMethod();
+    AddSessionMethods();
     FServer = std::make_unique<TRpcServer>(FDispatcher);
     FServer->OnClientGone = [this](quint64 Client) { FSubscriptions.RemoveClient(Client); };
     FSubscriptions.OnBlock = [this](quint64 Client, const QByteArray &Line) { return FServer->SendBlock(Client, Line); };

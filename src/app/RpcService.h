@@ -7,7 +7,8 @@
 //
 // The methods are grouped by what they drive: program, tools and stream here
 // (RpcService.cpp), settings and chip registers (RpcSettingsMethods.cpp), the data
-// log, the scope and the calibration (RpcRecordMethods.cpp).
+// log, the scope and the calibration (RpcRecordMethods.cpp), session recording and
+// playback (RpcSessionMethods.cpp).
 
 #include "scripting/RpcDispatcher.h"
 #include "scripting/StreamSubscriptions.h"
@@ -21,6 +22,7 @@
 class QTimer;
 class TMainForm;
 class TRpcServer;
+class TSessionControl;
 class TSettingsFieldAccess;
 class TSettingsForm;
 
@@ -47,6 +49,7 @@ private:
     void AddChipMethods();
     void AddRecordMethods();
     void AddCalibrationMethod();
+    void AddSessionMethods();
 
     QJsonObject Status() const;
     QJsonObject Tool(int Index) const;
@@ -60,6 +63,10 @@ private:
     TSettingsFieldAccess &Fields();
     // -32001 when no tool is attached or chosen.
     void RequireTool() const;
+    TSessionControl &Sessions() const;
+    // -32007 with the program's own reason while chip writes are refused (a recorded
+    // session plays).
+    void RefuseChipWrites() const;
 
     TMainForm &FMain;
     QString FError;

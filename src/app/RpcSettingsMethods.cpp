@@ -96,6 +96,7 @@ void TRpcService::AddSettingsMethods()
                         QStringLiteral("Presses the Settings window's Apply: writes the pending changes to the chip."), {},
                         QStringLiteral("{}"), [this](const QJsonObject &, quint64) {
                             TSettingsForm &form = Settings();
+                            RefuseChipWrites();
                             if (!form.SettingsChanged())
                                 return QJsonObject();
                             TScriptAction action(*FMain.MessageBox);
@@ -126,10 +127,12 @@ void TRpcService::AddSettingsMethods()
         {PathArg(QStringLiteral("the settings file (.ini)"))}, QStringLiteral("{}"), [this](const QJsonObject &P, quint64) {
             const QString path = QFileInfo(RpcParams::NonEmpty(P, PathParam)).absoluteFilePath();
             if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
-                throw TRpcError{RpcCode::FileError, QStringLiteral("Cannot read the settings file %1").arg(path), {}};
+                throw TRpcError{RpcCode::FileError, QStringLiteral("Cannot read the settings file %1").arg(path),
+                                QJsonObject{{PathParam, path}}};
             TSettingsFiles *files = FMain.SettingsFiles();
             if (!files)
                 throw TRpcError{RpcCode::InternalError, QStringLiteral("The Settings window is gone"), {}};
+            RefuseChipWrites();
             TScriptAction action(*FMain.MessageBox, path);
             files->SettingsFileButtonClick();
             if (!Settings().SetupPage->LoadSettingsButton->isEnabled())
@@ -214,6 +217,7 @@ void TRpcService::AddChipMethods()
                 const int at = int(RpcParams::Integer(P, QStringLiteral("address"), 0, 255));
                 const int byte = int(RpcParams::Integer(P, QStringLiteral("value"), 0, 255));
                 RequireTool();
+                RefuseChipWrites();
                 TEngineeringPage &page = *Settings().EngineeringPage;
                 TScriptAction action(*FMain.MessageBox);
                 (page.*k.Address)->setText(QStringLiteral("%1").arg(at, 2, 16, QLatin1Char('0')).toUpper());

@@ -4,10 +4,11 @@
 #include "widgets/TvxListBox.h"
 
 #include <QApplication>
+#include <QJsonObject>
 #include <QWidget>
 
 TScriptAction::TScriptAction(TTvxListBox &Messages, const QString &File)
-    : FMessages(Messages), FPrevious(&Prompts())
+    : FMessages(Messages), FFile(File), FPrevious(&Prompts())
 {
     if (const QWidget *modal = QApplication::activeModalWidget())
         throw TRpcError{RpcCode::Busy,
@@ -42,7 +43,10 @@ void TScriptAction::Fail(int Code, const QString &Fallback) const
     const QStringList errors = Errors();
     if (errors.contains(QLatin1String(PowerOffText)))
         throw TRpcError{RpcCode::PowerOff, QString::fromLatin1(PowerOffText), {}};
-    throw TRpcError{Code, errors.isEmpty() ? Fallback : errors.first(), {}};
+    QJsonValue data;
+    if (Code == RpcCode::FileError && !FFile.isEmpty())
+        data = QJsonObject{{QStringLiteral("path"), FFile}};
+    throw TRpcError{Code, errors.isEmpty() ? Fallback : errors.first(), data};
 }
 
 void TScriptAction::FailOnErrors(int Code) const

@@ -30,13 +30,15 @@ public:
     QStringList Errors() const;
     bool FileAsked() const { return FPrompts.FileAsked(); }
     // Throws the call's failure: the first error's text (Fallback when there is none),
-    // with PowerOff for "Device power is off!" and Code otherwise.
+    // with PowerOff for "Device power is off!" and Code otherwise. A file error of a
+    // call that names a file carries it as data {"path": ...}.
     [[noreturn]] void Fail(int Code, const QString &Fallback) const;
     // Fail when any error was shown.
     void FailOnErrors(int Code) const;
 
 private:
     TTvxListBox &FMessages;
+    QString FFile;
     TScriptPrompts FPrompts;
     IPrompts *FPrevious;
     std::function<void(QObject *)> FPreviousOnError;

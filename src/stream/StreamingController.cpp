@@ -461,6 +461,8 @@ void TStreamingController::StopSequence()
     SetControl(TStreamControl::scWheelTimer, false);
     SetButton(TStreamButton::sbPower, CapPowerOff);
     PowerOff();
+    // A calibration waiting for the wheel ends with the stream: no packets come to finish it.
+    Fire(OnStopCalibrationCapture);
     SetControls({TStreamControl::scCalibrationButton, TStreamControl::scDemoSettingsButton,
                  TStreamControl::scSaveCalibration, TStreamControl::scExportHFile, TStreamControl::scSaveSettings,
                  TStreamControl::scApplySettings, TStreamControl::scCalculateTableValues,

@@ -139,6 +139,8 @@ def test_header_export_writes_the_registers(streaming, tmp_path):
     ("settings.load", "{tmp}"),
     ("settings.save", "{tmp}/no/such/folder/x.ini"),
     ("header.export", "{tmp}/no/such/folder/x.h"),
+    ("session.record", "{tmp}/no/such/folder/x.kvrsession"),
+    ("session.open", "{tmp}/missing.kvrsession"),
 ])
 def test_file_errors_name_the_file(streaming, tmp_path, method, path):
     path = path.format(tmp=tmp_path)

@@ -132,7 +132,10 @@ TEST(StateMachine, StopSwitchesTheStreamingControlsOff)
     ControlRig r;
     Reach(r, From::Streaming);
     r.Controller->FEventMode = true;
+    const int captureStops = r.CaptureStops;
     r.Controller->StartButtonClick();
+    // A calibration waiting for the wheel ends with the stream.
+    EXPECT_EQ(r.CaptureStops, captureStops + 1);
     for (TStreamControl off :
          {TStreamControl::scCalibrationButton, TStreamControl::scDemoSettingsButton, TStreamControl::scSaveCalibration,
           TStreamControl::scExportHFile, TStreamControl::scSaveSettings, TStreamControl::scApplySettings,
