@@ -40,8 +40,16 @@ void TMainSettingsHost::SetForm(TSettingsForm *Form)
     FDirectAccess.reset();
     FTransfers.reset();
     FForm = Form;
+    FController.OnChipWriteRefused = nullptr;
     if (!FForm)
         return;
+    // The window's own line says "Could not update settings" once a write has failed; it
+    // then gives way to why.
+    FController.OnChipWriteRefused = [form = FForm] {
+        QTimer::singleShot(0, form, [form] {
+            form->ShowSettingsError(QStringLiteral("Chip writes refused: a recorded session is playing"));
+        });
+    };
     FTransfers = std::make_unique<TChipTransfers>(FController, FTool, FDevice, FForm->Model());
     TChipTransfers &t = *FTransfers;
     t.OnUnpack = [this](TSettingsBlock block) { UnpackPrevious(block); };
@@ -192,20 +200,7 @@ bool TMainSettingsHost::ReadBlock(TSettingsBlock block)
     return FTransfers && FTransfers->ReadBlock(block);
 }
 
-bool TMainSettingsHost::WriteRefused()
-{
-    const QString reason = OnChipWriteRefusal ? OnChipWriteRefusal() : QString();
-    if (reason.isEmpty())
-        return false;
-    AddMessage(reason, true);
-    // The window's own line says "Could not update settings" once the write has failed;
-    // it then gives way to why.
-    if (FForm)
-        QTimer::singleShot(0, FForm, [form = FForm] {
-            form->ShowSettingsError(QStringLiteral("Chip writes refused: a recorded session is playing"));
-        });
-    return true;
-}
+bool TMainSettingsHost::WriteRefused() { return FController.ChipWriteRefused(); }
 
 bool TMainSettingsHost::WriteBlock(const TBlockWrite &write)
 {

@@ -87,8 +87,6 @@ public:
         OnLogRegisterWrite;
     // FEasyShowSend: the register log window was opened from its menu item.
     std::function<bool()> IsEasyShowSend;
-    // Chip writes are refused now (a recorded session plays): the reason, else empty.
-    std::function<QString()> OnChipWriteRefusal;
     // A new list was built (Start, Apply, "GO!", the extra bars): which blocks it streams.
     std::function<void(const TStreamSetup &Setup)> OnStreamSetupBuilt;
 
@@ -97,8 +95,7 @@ private:
     TEngineeringAddresses Addresses() const;
     TTransferOptions TransferOptions() const;
     void UnpackPrevious(TSettingsBlock Block);
-    // True when chip writes are refused; the reason goes to the message list, a short
-    // form of it to the Settings window's error line.
+    // The chip session's guard (TChipSession::ChipWriteRefused).
     bool WriteRefused();
 
     TStreamingController &FController;

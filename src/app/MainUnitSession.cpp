@@ -84,6 +84,8 @@ void TMainForm::BindSessions()
         f[QStringLiteral("chip.registers")] = Session::Header::RegisterText(image);
     };
 
+    // While a recording plays, every chip write is refused (the chip session's one guard).
+    Streaming->ChipWriteRefusal = [this] { return FSessions ? FSessions->ChipWriteRefusal() : QString(); };
     // While a recording plays, the recorded tool is the one the program works with.
     Streaming->OnPreferTool = [this](const TCTData &Tools) {
         const QString name = FSessions ? FSessions->PlaybackToolName() : QString();
@@ -182,13 +184,6 @@ void TMainForm::SessionsChanged()
     RecordSession1->setText(recording ? QStringLiteral("Stop Recording") : QStringLiteral("Record Session..."));
     OpenSession1->setEnabled(!recording);
 
-    if (FSettingsHost)
-        FSettingsHost->OnChipWriteRefusal = [this] {
-            return FSessions && FSessions->Playback()
-                       ? QStringLiteral("A recorded session is playing: its chip takes no writes. Close the session "
-                                        "(Session Playback window) to work with a chip again.")
-                       : QString();
-        };
     if (FDataLogging) {
         TDataLog &log = FDataLogging->Log();
         if (player) {

@@ -290,6 +290,8 @@ void TMainForm::BindLiveDisplay()
     l.OnCheckDevicePower = [this] { return Streaming->CheckDevicePower(); };
     l.IsLoadingSettings = [this] { return Streaming->FLoadingSettings; };
     l.OnWriteActiveChannels = [this](uint8_t Mask) {
+        if (Streaming->ChipWriteRefused())
+            return;
         TTvxByteArray &data = FActiveChannelsWrite;
         data[0] = ActiveChannelsRegister;
         data[1] = Mask;

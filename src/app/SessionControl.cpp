@@ -19,6 +19,10 @@ QString Duration(uint64_t us)
 
 } // namespace
 
+const QString TSessionControl::ChipWriteRefusalText = QStringLiteral(
+    "A recorded session is playing: its chip takes no writes. Close the session (Session Playback window) to work "
+    "with a chip again.");
+
 TSessionControl::TSessionControl(TTolvexDevList &DevList, TTolvexHidTool &Tool, Hid::IDispatcher &Dispatcher,
                                  std::shared_ptr<Hid::VirtualController> ReplayPort)
     : FDevList(DevList), FTool(Tool), FDispatcher(Dispatcher), FReplayPort(std::move(ReplayPort))

@@ -49,6 +49,11 @@ public:
     QString OpenSession(const QString &Path);
     void CloseSession();
     Session::Player *Playback() const { return FPlayer.get(); }
+    // While a recording plays, chip writes are refused: the recorded chip is not there to
+    // take them. ChipWriteRefusal() is the one text every refused write shows, else empty.
+    static const QString ChipWriteRefusalText;
+    bool RefusesChipWrites() const { return FPlayer != nullptr; }
+    QString ChipWriteRefusal() const { return RefusesChipWrites() ? ChipWriteRefusalText : QString(); }
     // The recorded tool's name in the tool list ("LK410 (recorded)"), empty without playback.
     QString PlaybackToolName() const;
     // The data log's clocks while a session plays: the recording's time of day and

@@ -10,6 +10,8 @@
 #include "app/SessionPlaybackBar.h"
 #include "session/SessionReader.h"
 #include "settings/DataLogPage.h"
+#include "settings/HallPage.h"
+#include "settings/OtpPage.h"
 #include "settings/PairedRow.h"
 #include "settings/PxsUIPage.h"
 #include "settings/SettingsBottomBar.h"
@@ -17,6 +19,7 @@
 #include "widgets/WaitFor.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSlider>
@@ -180,6 +183,84 @@ TEST_F(SessionTest, WhileARecordingPlaysChipWritesAreRefusedAndSettingsShowItsIm
     EXPECT_EQ(MainForm->Sessions()->Playback()->ReportsPlayed(), held);
     MainForm->PlaybackBar()->CloseButton->click();
     EXPECT_EQ(MainForm->Sessions()->Playback(), nullptr);
+}
+
+// Every chip write the windows offer goes through the chip session's one guard while a
+// recording plays: each says why with the same text and sends no register write to the
+// recorded tool; reads still work.
+TEST_F(SessionTest, WhileARecordingPlaysEveryChipWriteIsRefusedWithOneText)
+{
+    Open({}, 0);
+    EXPECT_FALSE(MainForm->Streaming->RefusesChipWrites());
+    Play(Fixture("sim-apply.kvrsession"));
+    ASSERT_TRUE(PumpUntil([] { return !MainForm->Streaming->FLoadingSettings; }));
+    EXPECT_TRUE(MainForm->Sessions()->RefusesChipWrites());
+    EXPECT_TRUE(MainForm->Streaming->RefusesChipWrites());
+    TEngineeringPage &eng = *SettingsForm->EngineeringPage;
+    TOtpPage &otp = *SettingsForm->OtpPage;
+    struct Case {
+        const char *action;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"Apply",
+         [&] {
+             TPairedRow &prox = *SettingsForm->PxsUIPage->Prox0;
+             prox.Slider()->setValue(prox.Value() + 3);
+             Click(SettingsForm->BottomBar->ApplyButton);
+         }},
+        {"Redo ATI", [&] { Click(MainForm->LiveDisplay->RedoATIBtn); }},
+        {"Zero Wheel", [&] { Click(SettingsForm->HallPage->ZeroWheelButton); }},
+        {"memory-map write",
+         [&] {
+             eng.MMAddressEdit->setText("50");
+             eng.MMDataEdit->setText("77");
+             Click(eng.WriteMMButton);
+         }},
+        {"indirect write",
+         [&] {
+             eng.InDirAddressEdit->setText("13");
+             eng.InDirDataEdit->setText("05");
+             Click(eng.InDirWriteButton);
+         }},
+        {"OTP address",
+         [&] {
+             otp.NewAddressCombo->setCurrentIndex(otp.NewAddressCombo->count() - 1);
+             Click(otp.WriteAddressButton);
+         }},
+        {"calibration sine and cosine",
+         [&] {
+             TChipTransfers &t = *MainForm->SettingsHost()->Transfers();
+             t.PhaDelFinalSin = 0.5f;
+             t.PhaDelFinalCos = 0.5f;
+             t.WriteHallSinCos();
+         }},
+        {"channel box", [&] { MainForm->LiveDisplay->ChannelStrip->CHChecks[2]->click(); }},
+    };
+    const auto refusals = [this] { return Messages().count(TSessionControl::ChipWriteRefusalText); };
+    const auto registerWrites = [this] {
+        return std::count_if(sent.begin(), sent.end(), [](const std::vector<uint8_t> &r) { return r[2] == 0x0B; });
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        const auto before = refusals();
+        const auto writes = registerWrites();
+        const size_t asked = prompts.Records().size();
+        c.run();
+        Pump();
+        EXPECT_GT(refusals(), before);
+        EXPECT_EQ(registerWrites(), writes);
+        EXPECT_EQ(prompts.Records().size(), asked) << "nothing to confirm when the write is refused";
+    }
+    EXPECT_TRUE(WaitFor([] { return SettingsForm->BottomBar->ErrorLabel->text().contains("Chip writes refused"); }));
+
+    eng.MMAddressEdit->setText("50");
+    eng.MMDataEdit->clear();
+    Click(eng.ReadMMButton);
+    EXPECT_FALSE(eng.MMDataEdit->text().isEmpty()) << "reads stay allowed";
+
+    MainForm->PlaybackBar()->CloseButton->click();
+    EXPECT_FALSE(MainForm->Streaming->RefusesChipWrites());
 }
 
 TEST_F(SessionTest, ADamagedFilePlaysToItsLastGoodRecordAndAnotherFormatIsRefused)
