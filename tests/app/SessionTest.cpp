@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSlider>
+#include <QStatusBar>
 
 namespace {
 
@@ -113,6 +114,38 @@ TEST_F(SessionTest, RecordingTakesTheStreamAndTheApplyAndShowsThatItRuns)
         QFile::remove(out);
         QFile::copy(path, out);
     }
+}
+
+// The recorded tool unplugged: the recording ends at once, whole (its end record written),
+// the message list names the file and why, and the menu and status bar are back to normal.
+TEST_F(SessionTest, ARecordingWhoseToolIsUnpluggedStopsAndSaysWhy)
+{
+    Prepare = [](SimTool &tool) { tool.SetStreamIntervalMs(1); };
+    Open();
+    Click(MainForm->StartButton);
+    Run(50);
+    const QString path = Temp("unplugged.kvrsession");
+    ASSERT_EQ(MainForm->Sessions()->StartRecording(path), "");
+    Run(300);
+    EXPECT_FALSE(MainForm->statusBar()->isHidden());
+    Tool().Unplug();
+    Pump();
+    EXPECT_FALSE(MainForm->Sessions()->Recording());
+    EXPECT_TRUE(AnyMessage(QStringLiteral("Session recording stopped: the tool was unplugged (%1)").arg(path)));
+    EXPECT_EQ(MainForm->RecordSession1->text(), "Record Session...");
+    EXPECT_TRUE(MainForm->OpenSession1->isEnabled());
+    EXPECT_TRUE(MainForm->statusBar()->isHidden());
+
+    const QByteArray bytes = ReadAll(path);
+    const auto parsed = Session::Reader::Parse({reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())});
+    EXPECT_TRUE(parsed.Whole) << parsed.StopReason.toStdString();
+    EXPECT_GT(parsed.Reports.size(), 100u);
+
+    // Plugged in again, the tool is not recorded behind the user's back.
+    Tool().Replug();
+    Run(100);
+    EXPECT_FALSE(MainForm->Sessions()->Recording());
+    EXPECT_EQ(ReadAll(path), bytes);
 }
 
 // The fixture played as fast as possible into a data log of every column: the same
