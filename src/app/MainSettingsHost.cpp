@@ -102,7 +102,9 @@ TStreamSetupList TMainSettingsHost::StreamSetupList() const
 bool TMainSettingsHost::BuildStreamSetup()
 {
     QString error;
-    if (FStreamSetup.SetupStreaming(Options(), Addresses(), FController.FKVR731_V11, &error)) {
+    const TEngineeringAddresses addresses = Addresses();
+    if (FStreamSetup.SetupStreaming(Options(), addresses, FController.FKVR731_V11, &error)) {
+        FStreamAddresses = addresses;
         Fire(OnStreamSetupBuilt, FStreamSetup);
         return true;
     }

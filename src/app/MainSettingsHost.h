@@ -42,6 +42,9 @@ public:
     bool BuildStreamSetup();
     // The same between StopStreaming and RestartStreaming ("GO!", the extra-bar boxes).
     void RebuildStreamSetup();
+    // The engineering addresses the list in force was built from (the Debug page's and
+    // the extra bars'), for a session recording's header.
+    const TEngineeringAddresses &StreamAddresses() const { return FStreamAddresses; }
     // What the controller needs of the Setup and Engineering pages.
     TStreamingOptions StreamingOptions() const;
 
@@ -103,6 +106,7 @@ private:
     TKVR562Device &FDevice;
     TSettingsForm *FForm = nullptr;
     TStreamSetup FStreamSetup;
+    TEngineeringAddresses FStreamAddresses;
     std::unique_ptr<TChipTransfers> FTransfers;
     // The OTP page's address buttons and the Engineering page's register access.
     std::unique_ptr<TOtpAddressBinding> FOtpAddress;

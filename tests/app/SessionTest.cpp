@@ -10,6 +10,7 @@
 #include "app/SessionPlaybackBar.h"
 #include "session/SessionReader.h"
 #include "settings/DataLogPage.h"
+#include "settings/DebugPage.h"
 #include "settings/HallPage.h"
 #include "settings/OtpPage.h"
 #include "settings/PairedRow.h"
@@ -146,6 +147,62 @@ TEST_F(SessionTest, ARecordingWhoseToolIsUnpluggedStopsAndSaysWhy)
     Run(100);
     EXPECT_FALSE(MainForm->Sessions()->Recording());
     EXPECT_EQ(ReadAll(path), bytes);
+}
+
+// A recording made with engineering addresses in the stream (Debug page fields and an
+// extra bar) keeps them; played back after the fields were cleared, it puts them back
+// before the stream starts, so the packets decode at the recorded offsets: the Debug
+// page shows the recorded chip's values.
+TEST_F(SessionTest, ARecordingWithEngineeringAddressesPlaysThemBack)
+{
+    Open();
+    MainForm->ToggleEngineering(); // the Debug page shows the streamed values
+    ASSERT_TRUE(MainForm->EngineeringMode());
+    TDebugPage &debug = *SettingsForm->DebugPage;
+    SettingsForm->SetDebugAddress(0, "50");
+    SettingsForm->SetDebugAddress(3, "51");
+    MainForm->BarAdrEdit1->setText("01");
+    MainForm->FCHChecks[6]->setChecked(true);
+    Click(MainForm->StartButton);
+    Run(50);
+    const QString path = Temp("addresses.kvrsession");
+    ASSERT_EQ(MainForm->Sessions()->StartRecording(path), "");
+    Run(300);
+    ASSERT_EQ(MainForm->Sessions()->StopRecording(), "");
+    const QString live0 = debug.ResultEdits[0]->text();
+    const QString live3 = debug.ResultEdits[3]->text();
+    ASSERT_FALSE(live0.isEmpty());
+    ASSERT_NE(live0, live3);
+    Click(MainForm->StartButton);
+    Pump();
+    ASSERT_FALSE(MainForm->Streaming->FIsStreaming);
+    Tool().Unplug(); // the recorded tool alone, as for a colleague without one
+    Pump();
+
+    const QByteArray bytes = ReadAll(path);
+    const auto parsed = Session::Reader::Parse({reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())});
+    EXPECT_EQ(parsed.Fields.Value("stream.addresses"), "0=50 3=51 20=01");
+
+    for (int i = 0; i < TDebugPage::AddressCount; ++i) {
+        SettingsForm->SetDebugAddress(i, "");
+        debug.ResultEdits[size_t(i)]->clear();
+    }
+    MainForm->BarAdrEdit1->clear();
+    MainForm->FCHChecks[6]->setChecked(false);
+    Play(path);
+    EXPECT_EQ(SettingsForm->DebugAddress(0), "50");
+    EXPECT_EQ(SettingsForm->DebugAddress(3), "51");
+    EXPECT_EQ(MainForm->BarAdrEdit1->text(), "01");
+    EXPECT_TRUE(MainForm->FCHChecks[6]->isChecked());
+    EXPECT_EQ(MainForm->SettingsHost()->StreamSetup().PacketLength(), parsed.Fields.Value("stream.packet").toInt());
+
+    Session::Player &player = *MainForm->Sessions()->Playback();
+    player.SetSpeed(Session::Player::Speed::Fastest);
+    player.SetPaused(false);
+    ASSERT_TRUE(PumpUntil([&] { return player.AtEnd(); }));
+    Pump();
+    EXPECT_EQ(debug.ResultEdits[0]->text(), live0);
+    EXPECT_EQ(debug.ResultEdits[3]->text(), live3);
 }
 
 // The fixture played as fast as possible into a data log of every column: the same
