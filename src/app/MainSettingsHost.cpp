@@ -30,6 +30,7 @@ constexpr int kVoltage2VItem = 1;      // "Voltage Select:"
 TMainSettingsHost::TMainSettingsHost(TStreamingController &Controller, TTolvexHidTool &Tool, TKVR562Device &Device)
     : FController(Controller), FTool(Tool), FDevice(Device)
 {
+    OnChipWriteRefusal = [&c = FController] { return c.ChipWriteRefusal ? c.ChipWriteRefusal() : QString(); };
 }
 
 TMainSettingsHost::~TMainSettingsHost() = default;

@@ -90,6 +90,9 @@ public:
         OnLogRegisterWrite;
     // FEasyShowSend: the register log window was opened from its menu item.
     std::function<bool()> IsEasyShowSend;
+    // Why chip writes are refused now, else empty: the chip session's answer
+    // (TChipSession::ChipWriteRefusal), set by the constructor, for the scripting interface.
+    std::function<QString()> OnChipWriteRefusal;
     // A new list was built (Start, Apply, "GO!", the extra bars): which blocks it streams.
     std::function<void(const TStreamSetup &Setup)> OnStreamSetupBuilt;
 

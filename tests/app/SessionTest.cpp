@@ -286,6 +286,7 @@ TEST_F(SessionTest, WhileARecordingPlaysEveryChipWriteIsRefusedWithOneText)
     ASSERT_TRUE(PumpUntil([] { return !MainForm->Streaming->FLoadingSettings; }));
     EXPECT_TRUE(MainForm->Sessions()->RefusesChipWrites());
     EXPECT_TRUE(MainForm->Streaming->RefusesChipWrites());
+    EXPECT_EQ(MainForm->SettingsHost()->OnChipWriteRefusal(), TSessionControl::ChipWriteRefusalText);
     TEngineeringPage &eng = *SettingsForm->EngineeringPage;
     TOtpPage &otp = *SettingsForm->OtpPage;
     struct Case {
