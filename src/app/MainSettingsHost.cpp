@@ -30,6 +30,7 @@ constexpr int kVoltage2VItem = 1;      // "Voltage Select:"
 TMainSettingsHost::TMainSettingsHost(TStreamingController &Controller, TTolvexHidTool &Tool, TKVR562Device &Device)
     : FController(Controller), FTool(Tool), FDevice(Device)
 {
+    OnChipWriteRefusal = [&c = FController] { return c.ChipWriteRefusal ? c.ChipWriteRefusal() : QString(); };
 }
 
 TMainSettingsHost::~TMainSettingsHost() = default;
@@ -40,8 +41,16 @@ void TMainSettingsHost::SetForm(TSettingsForm *Form)
     FDirectAccess.reset();
     FTransfers.reset();
     FForm = Form;
+    FController.OnChipWriteRefused = nullptr;
     if (!FForm)
         return;
+    // The window's own line says "Could not update settings" once a write has failed; it
+    // then gives way to why.
+    FController.OnChipWriteRefused = [form = FForm] {
+        QTimer::singleShot(0, form, [form] {
+            form->ShowSettingsError(QStringLiteral("Chip writes refused: a recorded session is playing"));
+        });
+    };
     FTransfers = std::make_unique<TChipTransfers>(FController, FTool, FDevice, FForm->Model());
     TChipTransfers &t = *FTransfers;
     t.OnUnpack = [this](TSettingsBlock block) { UnpackPrevious(block); };
@@ -94,7 +103,9 @@ TStreamSetupList TMainSettingsHost::StreamSetupList() const
 bool TMainSettingsHost::BuildStreamSetup()
 {
     QString error;
-    if (FStreamSetup.SetupStreaming(Options(), Addresses(), FController.FKVR731_V11, &error)) {
+    const TEngineeringAddresses addresses = Addresses();
+    if (FStreamSetup.SetupStreaming(Options(), addresses, FController.FKVR731_V11, &error)) {
+        FStreamAddresses = addresses;
         Fire(OnStreamSetupBuilt, FStreamSetup);
         return true;
     }
@@ -192,20 +203,7 @@ bool TMainSettingsHost::ReadBlock(TSettingsBlock block)
     return FTransfers && FTransfers->ReadBlock(block);
 }
 
-bool TMainSettingsHost::WriteRefused()
-{
-    const QString reason = OnChipWriteRefusal ? OnChipWriteRefusal() : QString();
-    if (reason.isEmpty())
-        return false;
-    AddMessage(reason, true);
-    // The window's own line says "Could not update settings" once the write has failed;
-    // it then gives way to why.
-    if (FForm)
-        QTimer::singleShot(0, FForm, [form = FForm] {
-            form->ShowSettingsError(QStringLiteral("Chip writes refused: a recorded session is playing"));
-        });
-    return true;
-}
+bool TMainSettingsHost::WriteRefused() { return FController.ChipWriteRefused(); }
 
 bool TMainSettingsHost::WriteBlock(const TBlockWrite &write)
 {

@@ -42,6 +42,9 @@ public:
     bool BuildStreamSetup();
     // The same between StopStreaming and RestartStreaming ("GO!", the extra-bar boxes).
     void RebuildStreamSetup();
+    // The engineering addresses the list in force was built from (the Debug page's and
+    // the extra bars'), for a session recording's header.
+    const TEngineeringAddresses &StreamAddresses() const { return FStreamAddresses; }
     // What the controller needs of the Setup and Engineering pages.
     TStreamingOptions StreamingOptions() const;
 
@@ -87,7 +90,8 @@ public:
         OnLogRegisterWrite;
     // FEasyShowSend: the register log window was opened from its menu item.
     std::function<bool()> IsEasyShowSend;
-    // Chip writes are refused now (a recorded session plays): the reason, else empty.
+    // Why chip writes are refused now, else empty: the chip session's answer
+    // (TChipSession::ChipWriteRefusal), set by the constructor, for the scripting interface.
     std::function<QString()> OnChipWriteRefusal;
     // A new list was built (Start, Apply, "GO!", the extra bars): which blocks it streams.
     std::function<void(const TStreamSetup &Setup)> OnStreamSetupBuilt;
@@ -97,8 +101,7 @@ private:
     TEngineeringAddresses Addresses() const;
     TTransferOptions TransferOptions() const;
     void UnpackPrevious(TSettingsBlock Block);
-    // True when chip writes are refused; the reason goes to the message list, a short
-    // form of it to the Settings window's error line.
+    // The chip session's guard (TChipSession::ChipWriteRefused).
     bool WriteRefused();
 
     TStreamingController &FController;
@@ -106,6 +109,7 @@ private:
     TKVR562Device &FDevice;
     TSettingsForm *FForm = nullptr;
     TStreamSetup FStreamSetup;
+    TEngineeringAddresses FStreamAddresses;
     std::unique_ptr<TChipTransfers> FTransfers;
     // The OTP page's address buttons and the Engineering page's register access.
     std::unique_ptr<TOtpAddressBinding> FOtpAddress;

@@ -9,6 +9,7 @@
 #include "live/LiveDisplay.h"
 #include "scope/ScopeUnit.h"
 #include "app/SettingsUnit.h"
+#include "settings/StreamSetup.h"
 #include "stream/StreamingController.h"
 #include "update/WebUpdaterUnit.h"
 #include "update/WebUpdates.h"
@@ -231,13 +232,23 @@ void TMainForm::ApplyValues(const TAppStateValues &v)
         WebUpdaterDialog->DontShowCheck->setChecked(v.Updates);
         WebUpdaterDialog->OnlyMainCheck->setChecked(v.Updates1);
     }
+    TEngineeringAddresses addresses;
+    static_assert(TAppStateValues::AddressCount == TEngineeringAddresses::Count);
+    std::copy(v.Adr.begin(), v.Adr.end(), addresses.Texts.begin());
+    addresses.CH6Check = v.Bar1;
+    addresses.CH7Check = v.Bar2;
+    SetEngineeringAddresses(addresses);
+}
+
+void TMainForm::SetEngineeringAddresses(const TEngineeringAddresses &Addresses)
+{
     for (int i = 0; i < TSettingsForm::DebugAddressCount; ++i)
         if (SettingsForm)
-            SettingsForm->SetDebugAddress(i, v.Adr[i]);
-    BarAdrEdit1->setText(v.Adr[20]);
-    BarAdrEdit2->setText(v.Adr[21]);
-    FCHChecks[6]->setChecked(v.Bar1);
-    FCHChecks[7]->setChecked(v.Bar2);
+            SettingsForm->SetDebugAddress(i, Addresses.Texts[size_t(i)]);
+    BarAdrEdit1->setText(Addresses.Texts[TEngineeringAddresses::Bar1]);
+    BarAdrEdit2->setText(Addresses.Texts[TEngineeringAddresses::Bar2]);
+    FCHChecks[6]->setChecked(Addresses.CH6Check);
+    FCHChecks[7]->setChecked(Addresses.CH7Check);
 }
 
 void TMainForm::UpdateAboutTexts()

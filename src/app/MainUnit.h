@@ -65,6 +65,7 @@ namespace Hid { class IDispatcher; class IHidController; class QtDispatcher; cla
 class TToolTipManager;
 class TWheelViewBase;
 class TWebUpdates;
+struct TEngineeringAddresses;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -334,6 +335,8 @@ private:
     void PlaceAtDesignSize();
     void PlaceCentred();
     void ApplyValues(const TAppStateValues &values);
+    // The Debug page's stream addresses, the extra bars' addresses and their boxes.
+    void SetEngineeringAddresses(const TEngineeringAddresses &Addresses);
     TAppStateValues CurrentValues() const;
     void SetEngineeringControls(bool on);
     void ShowAndRestore(QWidget *window);

@@ -32,6 +32,41 @@ namespace {
 
 constexpr const char *SessionFilter = "KVR731 sessions (*.kvrsession)|*.kvrsession|All files (*)|*";
 
+// The engineering addresses in a header: "index=address" for each field that counts (the
+// Debug page's 0..19 when filled in, the extra bars' 20 and 21 when their box is ticked).
+const QString StreamAddressesKey = QStringLiteral("stream.addresses");
+
+QString StreamAddressesText(const TEngineeringAddresses &Addresses)
+{
+    QStringList parts;
+    for (int i = 0; i < TEngineeringAddresses::Count; ++i) {
+        const QString text = Addresses.Texts[size_t(i)].trimmed();
+        const bool counts = i < TEngineeringAddresses::DebugCount
+                            || (i == TEngineeringAddresses::Bar1 ? Addresses.CH6Check : Addresses.CH7Check);
+        if (counts && !text.isEmpty() && !text.contains(QLatin1Char(' ')))
+            parts << QStringLiteral("%1=%2").arg(i).arg(text);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+TEngineeringAddresses StreamAddressesOf(const QString &Text)
+{
+    TEngineeringAddresses addresses;
+    for (const QString &part : Text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        bool ok = false;
+        const int i = part.left(eq).toInt(&ok);
+        if (eq < 0 || !ok || i < 0 || i >= TEngineeringAddresses::Count)
+            continue;
+        addresses.Texts[size_t(i)] = part.mid(eq + 1);
+        if (i == TEngineeringAddresses::Bar1)
+            addresses.CH6Check = true;
+        if (i == TEngineeringAddresses::Bar2)
+            addresses.CH7Check = true;
+    }
+    return addresses;
+}
+
 QString Elapsed(uint64_t us)
 {
     const uint64_t s = us / 1000000;
@@ -65,6 +100,7 @@ void TMainForm::BindSessions()
         f[QStringLiteral("stream.options")] = QString::number(setup.FCurSetup, 16).toUpper();
         f[QStringLiteral("stream.list")] = Session::Header::HexBytes(setup.List());
         f[QStringLiteral("stream.packet")] = QString::number(setup.PacketLength());
+        f[StreamAddressesKey] = StreamAddressesText(FSettingsHost->StreamAddresses());
         // The register image: what the model holds as the chip's (last read, written or
         // loaded), and the channel enables the main window keeps.
         std::vector<std::pair<uint8_t, uint8_t>> image;
@@ -84,6 +120,8 @@ void TMainForm::BindSessions()
         f[QStringLiteral("chip.registers")] = Session::Header::RegisterText(image);
     };
 
+    // While a recording plays, every chip write is refused (the chip session's one guard).
+    Streaming->ChipWriteRefusal = [this] { return FSessions ? FSessions->ChipWriteRefusal() : QString(); };
     // While a recording plays, the recorded tool is the one the program works with.
     Streaming->OnPreferTool = [this](const TCTData &Tools) {
         const QString name = FSessions ? FSessions->PlaybackToolName() : QString();
@@ -142,20 +180,25 @@ bool TMainForm::OpenSession(const QString &Path)
         return false;
     }
     Session::Player &player = *FSessions->Playback();
-    // The program streams what the recording streamed, so the packets decode alike.
+    // The program streams what the recording streamed, so the packets decode alike: the
+    // same options and engineering addresses (recordings from before the addresses were
+    // kept leave those fields as they are).
     if (FSettingsHost && FSettingsHost->Form()) {
+        const Session::Header &fields = player.Fields();
+        const bool loading = FSettingsHost->LoadingSettings();
+        FSettingsHost->SetLoadingSettings(true);
         bool ok = false;
-        const uint options = player.Fields().Value(QStringLiteral("stream.options")).toUInt(&ok, 16);
+        const uint options = fields.Value(QStringLiteral("stream.options")).toUInt(&ok, 16);
         if (ok) {
             const TStreamOptions boxes = TStreamSetup::SetStreamingSetup(uint8_t(options));
             TSetupPage &page = *FSettingsHost->Form()->SetupPage;
-            const bool loading = FSettingsHost->LoadingSettings();
-            FSettingsHost->SetLoadingSettings(true);
             page.ProxTouchCheck->setChecked(boxes.ProxTouch);
             page.CountSamplesCheck->setChecked(boxes.CountSamples);
             page.LtaCheck->setChecked(boxes.LongTermAverages);
-            FSettingsHost->SetLoadingSettings(loading);
         }
+        if (fields.Fields.contains(StreamAddressesKey))
+            SetEngineeringAddresses(StreamAddressesOf(fields.Value(StreamAddressesKey)));
+        FSettingsHost->SetLoadingSettings(loading);
     }
     // Once the recorded tool has arrived and been chosen, Start plays it; the first
     // packet reads its registers into the Settings window.
@@ -182,13 +225,6 @@ void TMainForm::SessionsChanged()
     RecordSession1->setText(recording ? QStringLiteral("Stop Recording") : QStringLiteral("Record Session..."));
     OpenSession1->setEnabled(!recording);
 
-    if (FSettingsHost)
-        FSettingsHost->OnChipWriteRefusal = [this] {
-            return FSessions && FSessions->Playback()
-                       ? QStringLiteral("A recorded session is playing: its chip takes no writes. Close the session "
-                                        "(Session Playback window) to work with a chip again.")
-                       : QString();
-        };
     if (FDataLogging) {
         TDataLog &log = FDataLogging->Log();
         if (player) {

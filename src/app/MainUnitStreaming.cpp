@@ -8,6 +8,7 @@
 #include "live/BarGraph.h"
 #include "live/ChannelStrip.h"
 #include "app/DataLogControl.h"
+#include "app/SessionControl.h"
 #include "stream/DecodedLiveValues.h"
 #include "live/NamedPictures.h"
 #include "live/LiveDisplay.h"
@@ -290,6 +291,8 @@ void TMainForm::BindLiveDisplay()
     l.OnCheckDevicePower = [this] { return Streaming->CheckDevicePower(); };
     l.IsLoadingSettings = [this] { return Streaming->FLoadingSettings; };
     l.OnWriteActiveChannels = [this](uint8_t Mask) {
+        if (Streaming->ChipWriteRefused())
+            return;
         TTvxByteArray &data = FActiveChannelsWrite;
         data[0] = ActiveChannelsRegister;
         data[1] = Mask;
@@ -319,6 +322,8 @@ void TMainForm::BindToolSetup()
     TolvexDevList1->OnDeviceChange = [this](QObject *Sender, bool Arrived) {
         const bool streamed = Streaming->FIsStreaming;
         Streaming->TolvexDevList1DeviceChange(Sender, Arrived);
+        if (FSessions)
+            FSessions->ToolsChanged();
         // The stream ended with its tool: a running SNR measurement fails and says why.
         if (streamed && !Streaming->FIsStreaming && FSnrForm)
             FSnrForm->ToolUnplugged();

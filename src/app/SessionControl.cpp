@@ -19,6 +19,10 @@ QString Duration(uint64_t us)
 
 } // namespace
 
+const QString TSessionControl::ChipWriteRefusalText = QStringLiteral(
+    "A recorded session is playing: its chip takes no writes. Close the session (Session Playback window) to work "
+    "with a chip again.");
+
 TSessionControl::TSessionControl(TTolvexDevList &DevList, TTolvexHidTool &Tool, Hid::IDispatcher &Dispatcher,
                                  std::shared_ptr<Hid::VirtualController> ReplayPort)
     : FDevList(DevList), FTool(Tool), FDispatcher(Dispatcher), FReplayPort(std::move(ReplayPort))
@@ -88,7 +92,19 @@ QString TSessionControl::StartRecording(const QString &Path)
     return {};
 }
 
-QString TSessionControl::StopRecording()
+QString TSessionControl::StopRecording() { return EndRecording({}); }
+
+void TSessionControl::ToolsChanged()
+{
+    if (!FRecorder.Active())
+        return;
+    if (!FDevList.HidDevices().Objects.contains(FRecordedDevice))
+        EndRecording(QStringLiteral("the tool was unplugged"));
+    else if (FTool.GetCurrentDevice() != FRecordedDevice)
+        EndRecording(QStringLiteral("the program no longer works with the recorded tool"));
+}
+
+QString TSessionControl::EndRecording(const QString &Why)
 {
     if (!FRecorder.Active())
         return {};
@@ -96,13 +112,16 @@ QString TSessionControl::StopRecording()
     const QString path = FRecorder.Path();
     const QString error = FRecorder.Stop();
     FRecordedDevice = nullptr;
-    if (error.isEmpty())
-        Message(QStringLiteral("Recording stopped: %1, %2 records, %3 bytes in %4")
-                    .arg(Duration(us))
-                    .arg(FRecorder.Records())
-                    .arg(FRecorder.Bytes())
-                    .arg(path),
-                false);
+    const QString summary = QStringLiteral("%1, %2 records, %3 bytes")
+                                .arg(Duration(us))
+                                .arg(FRecorder.Records())
+                                .arg(FRecorder.Bytes());
+    if (!Why.isEmpty())
+        Message(QStringLiteral("Session recording stopped: %1 (%2); %3").arg(Why, path, summary), true);
+    else if (error.isEmpty())
+        Message(QStringLiteral("Recording stopped: %1 in %2").arg(summary, path), false);
+    if (!Why.isEmpty() && !error.isEmpty())
+        Message(error, true);
     Changed();
     return error;
 }

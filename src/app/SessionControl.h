@@ -39,6 +39,9 @@ public:
     // ---- Recording ----
     QString StartRecording(const QString &Path);
     QString StopRecording();
+    // The tool list changed (or the program took another tool): a recording whose tool
+    // has gone ends cleanly and the message list says why.
+    void ToolsChanged();
     bool Recording() const { return FRecorder.Active(); }
     const Session::Recorder &Recorder() const { return FRecorder; }
     Session::Recorder &Recorder() { return FRecorder; }
@@ -49,6 +52,11 @@ public:
     QString OpenSession(const QString &Path);
     void CloseSession();
     Session::Player *Playback() const { return FPlayer.get(); }
+    // While a recording plays, chip writes are refused: the recorded chip is not there to
+    // take them. ChipWriteRefusal() is the one text every refused write shows, else empty.
+    static const QString ChipWriteRefusalText;
+    bool RefusesChipWrites() const { return FPlayer != nullptr; }
+    QString ChipWriteRefusal() const { return RefusesChipWrites() ? ChipWriteRefusalText : QString(); }
     // The recorded tool's name in the tool list ("LK410 (recorded)"), empty without playback.
     QString PlaybackToolName() const;
     // The data log's clocks while a session plays: the recording's time of day and
@@ -64,6 +72,8 @@ public:
     std::function<void()> OnChanged;
 
 private:
+    // Ends the recording; Why (empty for the user's Stop) says what ended it.
+    QString EndRecording(const QString &Why);
     void InputReport(Hid::IHidDevice *Device, uint8_t ReportID, const uint8_t *Data, uint16_t Size);
     void Message(const QString &Text, bool IsError) const;
     void Changed() const;

@@ -2,7 +2,8 @@
 // What the chip transfers need of the program's chip session, which lives above them: the
 // result of the last tool operation and its report, the power check, the stop/restart
 // bracket around a chip access while streaming, the tool's event mode, and the session
-// flags they read or set. The streaming controller is the one session; it implements this.
+// flags they read or set, and whether chip writes are refused now. The streaming controller
+// is the one session; it implements this.
 
 #include "link/StreamingTypes.h"
 
@@ -41,4 +42,24 @@ public:
 
     // One line for the message list.
     std::function<void(const QString &Text, TMessageKind Kind)> OnMessage;
+
+    // ---- Chip writes refused (while a recorded session plays) ----
+    // Why chip writes are refused now, else empty (assigned by the main window).
+    std::function<QString()> ChipWriteRefusal;
+    // Also shown where the write was asked for (the Settings window's error line).
+    std::function<void()> OnChipWriteRefused;
+    bool RefusesChipWrites() const { return ChipWriteRefusal && !ChipWriteRefusal().isEmpty(); }
+    // The one guard every chip write action calls first: while writes are refused it puts
+    // the reason in the message list and answers true, and the action writes nothing.
+    bool ChipWriteRefused()
+    {
+        const QString reason = ChipWriteRefusal ? ChipWriteRefusal() : QString();
+        if (reason.isEmpty())
+            return false;
+        if (OnMessage)
+            OnMessage(reason, TMessageKind::aError);
+        if (OnChipWriteRefused)
+            OnChipWriteRefused();
+        return true;
+    }
 };

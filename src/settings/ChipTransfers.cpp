@@ -236,7 +236,7 @@ bool TChipTransfers::WriteHallSinCos()
 {
     if (FController.FLoadingSettings)
         return true;
-    if (!FController.CheckDevicePower())
+    if (FController.ChipWriteRefused() || !FController.CheckDevicePower())
         return false;
     // Like every chip access while streaming, between a stop and a restart.
     if (!FController.StopStreaming())

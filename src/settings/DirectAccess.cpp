@@ -66,7 +66,7 @@ std::optional<uint8_t> TDirectAccess::ReadMMButtonClick(std::optional<uint8_t> A
 
 void TDirectAccess::WriteMMButtonClick(std::optional<uint8_t> Address, std::optional<uint8_t> Data)
 {
-    if (!FController.CheckDevicePower())
+    if (FController.ChipWriteRefused() || !FController.CheckDevicePower())
         return;
     if (!Address || !Data) {
         Error(QStringLiteral("No address or data specified!"));
@@ -103,6 +103,8 @@ std::optional<uint8_t> TDirectAccess::InDirReadButtonClick(std::optional<uint8_t
 
 void TDirectAccess::InDirWriteButtonClick(std::optional<uint8_t> Address, std::optional<uint8_t> Data)
 {
+    if (FController.ChipWriteRefused())
+        return;
     // Half an indirect write would leave 0xF0 pointing somewhere with nothing written.
     if (!Address || !Data) {
         Error(QStringLiteral("No address or data specified!"));

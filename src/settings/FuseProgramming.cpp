@@ -79,6 +79,8 @@ std::optional<QString> TFuseProgramming::AddressProblem(std::optional<uint8_t> A
 
 bool TFuseProgramming::CanWriteAddress(std::optional<uint8_t> Address)
 {
+    if (FController.ChipWriteRefused())
+        return false;
     const std::optional<QString> problem = AddressProblem(Address);
     if (problem)
         Error(*problem);

@@ -34,7 +34,8 @@ public:
     // Why the address cannot be written now ("Please select a new I2C address." without
     // one), or nothing when it can.
     std::optional<QString> AddressProblem(std::optional<uint8_t> Address) const;
-    // The same as an error line; true when the address can be written.
+    // The same as an error line (and refused while chip writes are); true when the address
+    // can be written.
     bool CanWriteAddress(std::optional<uint8_t> Address);
 
     // Powers the chip up in test mode; true when it reads back the test-mode marker.

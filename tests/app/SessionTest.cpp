@@ -10,6 +10,9 @@
 #include "app/SessionPlaybackBar.h"
 #include "session/SessionReader.h"
 #include "settings/DataLogPage.h"
+#include "settings/DebugPage.h"
+#include "settings/HallPage.h"
+#include "settings/OtpPage.h"
 #include "settings/PairedRow.h"
 #include "settings/PxsUIPage.h"
 #include "settings/SettingsBottomBar.h"
@@ -17,9 +20,11 @@
 #include "widgets/WaitFor.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSlider>
+#include <QStatusBar>
 
 namespace {
 
@@ -112,6 +117,94 @@ TEST_F(SessionTest, RecordingTakesTheStreamAndTheApplyAndShowsThatItRuns)
     }
 }
 
+// The recorded tool unplugged: the recording ends at once, whole (its end record written),
+// the message list names the file and why, and the menu and status bar are back to normal.
+TEST_F(SessionTest, ARecordingWhoseToolIsUnpluggedStopsAndSaysWhy)
+{
+    Prepare = [](SimTool &tool) { tool.SetStreamIntervalMs(1); };
+    Open();
+    Click(MainForm->StartButton);
+    Run(50);
+    const QString path = Temp("unplugged.kvrsession");
+    ASSERT_EQ(MainForm->Sessions()->StartRecording(path), "");
+    Run(300);
+    EXPECT_FALSE(MainForm->statusBar()->isHidden());
+    Tool().Unplug();
+    Pump();
+    EXPECT_FALSE(MainForm->Sessions()->Recording());
+    EXPECT_TRUE(AnyMessage(QStringLiteral("Session recording stopped: the tool was unplugged (%1)").arg(path)));
+    EXPECT_EQ(MainForm->RecordSession1->text(), "Record Session...");
+    EXPECT_TRUE(MainForm->OpenSession1->isEnabled());
+    EXPECT_TRUE(MainForm->statusBar()->isHidden());
+
+    const QByteArray bytes = ReadAll(path);
+    const auto parsed = Session::Reader::Parse({reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())});
+    EXPECT_TRUE(parsed.Whole) << parsed.StopReason.toStdString();
+    EXPECT_GT(parsed.Reports.size(), 100u);
+
+    // Plugged in again, the tool is not recorded behind the user's back.
+    Tool().Replug();
+    Run(100);
+    EXPECT_FALSE(MainForm->Sessions()->Recording());
+    EXPECT_EQ(ReadAll(path), bytes);
+}
+
+// A recording made with engineering addresses in the stream (Debug page fields and an
+// extra bar) keeps them; played back after the fields were cleared, it puts them back
+// before the stream starts, so the packets decode at the recorded offsets: the Debug
+// page shows the recorded chip's values.
+TEST_F(SessionTest, ARecordingWithEngineeringAddressesPlaysThemBack)
+{
+    Open();
+    MainForm->ToggleEngineering(); // the Debug page shows the streamed values
+    ASSERT_TRUE(MainForm->EngineeringMode());
+    TDebugPage &debug = *SettingsForm->DebugPage;
+    SettingsForm->SetDebugAddress(0, "50");
+    SettingsForm->SetDebugAddress(3, "51");
+    MainForm->BarAdrEdit1->setText("01");
+    MainForm->FCHChecks[6]->setChecked(true);
+    Click(MainForm->StartButton);
+    Run(50);
+    const QString path = Temp("addresses.kvrsession");
+    ASSERT_EQ(MainForm->Sessions()->StartRecording(path), "");
+    Run(300);
+    ASSERT_EQ(MainForm->Sessions()->StopRecording(), "");
+    const QString live0 = debug.ResultEdits[0]->text();
+    const QString live3 = debug.ResultEdits[3]->text();
+    ASSERT_FALSE(live0.isEmpty());
+    ASSERT_NE(live0, live3);
+    Click(MainForm->StartButton);
+    Pump();
+    ASSERT_FALSE(MainForm->Streaming->FIsStreaming);
+    Tool().Unplug(); // the recorded tool alone, as for a colleague without one
+    Pump();
+
+    const QByteArray bytes = ReadAll(path);
+    const auto parsed = Session::Reader::Parse({reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())});
+    EXPECT_EQ(parsed.Fields.Value("stream.addresses"), "0=50 3=51 20=01");
+
+    for (int i = 0; i < TDebugPage::AddressCount; ++i) {
+        SettingsForm->SetDebugAddress(i, "");
+        debug.ResultEdits[size_t(i)]->clear();
+    }
+    MainForm->BarAdrEdit1->clear();
+    MainForm->FCHChecks[6]->setChecked(false);
+    Play(path);
+    EXPECT_EQ(SettingsForm->DebugAddress(0), "50");
+    EXPECT_EQ(SettingsForm->DebugAddress(3), "51");
+    EXPECT_EQ(MainForm->BarAdrEdit1->text(), "01");
+    EXPECT_TRUE(MainForm->FCHChecks[6]->isChecked());
+    EXPECT_EQ(MainForm->SettingsHost()->StreamSetup().PacketLength(), parsed.Fields.Value("stream.packet").toInt());
+
+    Session::Player &player = *MainForm->Sessions()->Playback();
+    player.SetSpeed(Session::Player::Speed::Fastest);
+    player.SetPaused(false);
+    ASSERT_TRUE(PumpUntil([&] { return player.AtEnd(); }));
+    Pump();
+    EXPECT_EQ(debug.ResultEdits[0]->text(), live0);
+    EXPECT_EQ(debug.ResultEdits[3]->text(), live3);
+}
+
 // The fixture played as fast as possible into a data log of every column: the same
 // bytes as the stored log, whose times are the recording's. With
 // KVR731_SESSION_FIXTURE_OUT set the log is kept beside it.
@@ -180,6 +273,85 @@ TEST_F(SessionTest, WhileARecordingPlaysChipWritesAreRefusedAndSettingsShowItsIm
     EXPECT_EQ(MainForm->Sessions()->Playback()->ReportsPlayed(), held);
     MainForm->PlaybackBar()->CloseButton->click();
     EXPECT_EQ(MainForm->Sessions()->Playback(), nullptr);
+}
+
+// Every chip write the windows offer goes through the chip session's one guard while a
+// recording plays: each says why with the same text and sends no register write to the
+// recorded tool; reads still work.
+TEST_F(SessionTest, WhileARecordingPlaysEveryChipWriteIsRefusedWithOneText)
+{
+    Open({}, 0);
+    EXPECT_FALSE(MainForm->Streaming->RefusesChipWrites());
+    Play(Fixture("sim-apply.kvrsession"));
+    ASSERT_TRUE(PumpUntil([] { return !MainForm->Streaming->FLoadingSettings; }));
+    EXPECT_TRUE(MainForm->Sessions()->RefusesChipWrites());
+    EXPECT_TRUE(MainForm->Streaming->RefusesChipWrites());
+    EXPECT_EQ(MainForm->SettingsHost()->OnChipWriteRefusal(), TSessionControl::ChipWriteRefusalText);
+    TEngineeringPage &eng = *SettingsForm->EngineeringPage;
+    TOtpPage &otp = *SettingsForm->OtpPage;
+    struct Case {
+        const char *action;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"Apply",
+         [&] {
+             TPairedRow &prox = *SettingsForm->PxsUIPage->Prox0;
+             prox.Slider()->setValue(prox.Value() + 3);
+             Click(SettingsForm->BottomBar->ApplyButton);
+         }},
+        {"Redo ATI", [&] { Click(MainForm->LiveDisplay->RedoATIBtn); }},
+        {"Zero Wheel", [&] { Click(SettingsForm->HallPage->ZeroWheelButton); }},
+        {"memory-map write",
+         [&] {
+             eng.MMAddressEdit->setText("50");
+             eng.MMDataEdit->setText("77");
+             Click(eng.WriteMMButton);
+         }},
+        {"indirect write",
+         [&] {
+             eng.InDirAddressEdit->setText("13");
+             eng.InDirDataEdit->setText("05");
+             Click(eng.InDirWriteButton);
+         }},
+        {"OTP address",
+         [&] {
+             otp.NewAddressCombo->setCurrentIndex(otp.NewAddressCombo->count() - 1);
+             Click(otp.WriteAddressButton);
+         }},
+        {"calibration sine and cosine",
+         [&] {
+             TChipTransfers &t = *MainForm->SettingsHost()->Transfers();
+             t.PhaDelFinalSin = 0.5f;
+             t.PhaDelFinalCos = 0.5f;
+             t.WriteHallSinCos();
+         }},
+        {"channel box", [&] { MainForm->LiveDisplay->ChannelStrip->CHChecks[2]->click(); }},
+    };
+    const auto refusals = [this] { return Messages().count(TSessionControl::ChipWriteRefusalText); };
+    const auto registerWrites = [this] {
+        return std::count_if(sent.begin(), sent.end(), [](const std::vector<uint8_t> &r) { return r[2] == 0x0B; });
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        const auto before = refusals();
+        const auto writes = registerWrites();
+        const size_t asked = prompts.Records().size();
+        c.run();
+        Pump();
+        EXPECT_GT(refusals(), before);
+        EXPECT_EQ(registerWrites(), writes);
+        EXPECT_EQ(prompts.Records().size(), asked) << "nothing to confirm when the write is refused";
+    }
+    EXPECT_TRUE(WaitFor([] { return SettingsForm->BottomBar->ErrorLabel->text().contains("Chip writes refused"); }));
+
+    eng.MMAddressEdit->setText("50");
+    eng.MMDataEdit->clear();
+    Click(eng.ReadMMButton);
+    EXPECT_FALSE(eng.MMDataEdit->text().isEmpty()) << "reads stay allowed";
+
+    MainForm->PlaybackBar()->CloseButton->click();
+    EXPECT_FALSE(MainForm->Streaming->RefusesChipWrites());
 }
 
 TEST_F(SessionTest, ADamagedFilePlaysToItsLastGoodRecordAndAnotherFormatIsRefused)
