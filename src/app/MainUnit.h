@@ -347,6 +347,7 @@ private:
     void BindSessions();
     void SessionsChanged();
     void ShowSessionStatus();
+    void ShowStatusBar(bool shown);
     void CreateHoverHints();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -370,6 +371,7 @@ private:
     TSessionPlaybackBar *FPlaybackBar = nullptr;
     QLabel *FSessionStatus = nullptr;
     QTimer *FSessionTimer = nullptr;
+    bool FStatusBarShown = false; // the window has grown by the status line
 };
 
 extern TMainForm *MainForm;

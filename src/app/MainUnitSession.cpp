@@ -258,14 +258,28 @@ void TMainForm::SessionsChanged()
         if (FSessionStatus->parentWidget() != statusBar())
             statusBar()->addPermanentWidget(FSessionStatus, 1);
         FSessionStatus->show();
-        statusBar()->show();
+        ShowStatusBar(true);
         FSessionTimer->start();
         ShowSessionStatus();
     } else {
         FSessionTimer->stop();
-        if (QStatusBar *bar = findChild<QStatusBar *>())
-            bar->hide();
+        ShowStatusBar(false);
     }
+}
+
+// The client area has no height to spare: taken from it, the status line would bring
+// scroll bars. The window grows by the line while it shows and gives the height back after.
+void TMainForm::ShowStatusBar(bool shown)
+{
+    if (shown == FStatusBarShown)
+        return;
+    FStatusBarShown = shown;
+    QStatusBar *bar = statusBar();
+    bar->setVisible(shown);
+    if (isMaximized() || isFullScreen())
+        return;
+    const int lineHeight = bar->sizeHint().height();
+    resize(width(), height() + (shown ? lineHeight : -lineHeight));
 }
 
 void TMainForm::ShowSessionStatus()

@@ -77,10 +77,14 @@ TEST_F(SessionTest, RecordingTakesTheStreamAndTheApplyAndShowsThatItRuns)
     MainForm->Sessions()->Recorder().NowUs = [this] { return uint64_t(clock.TickCount()) * 1000; };
     Click(MainForm->StartButton);
     Run(50);
+    const int heightBefore = MainForm->height();
     const QString path = Temp("run.kvrsession");
     prompts.QueueFile(path);
     MainForm->RecordSession1->trigger();
     ASSERT_TRUE(MainForm->Sessions()->Recording());
+    // The status line adds to the window; the client area keeps its height, so no scroll bar.
+    const int lineHeight = MainForm->statusBar()->sizeHint().height();
+    EXPECT_EQ(MainForm->height(), heightBefore + lineHeight);
     EXPECT_EQ(MainForm->RecordSession1->text(), "Stop Recording");
     Run(1500);
     EXPECT_TRUE(WaitFor([] { return MainForm->findChild<QLabel *>("SessionStatusLabel")->text().contains("Recording 0:00:01"); }));
@@ -92,6 +96,7 @@ TEST_F(SessionTest, RecordingTakesTheStreamAndTheApplyAndShowsThatItRuns)
     MainForm->RecordSession1->trigger();
     EXPECT_FALSE(MainForm->Sessions()->Recording());
     EXPECT_EQ(MainForm->RecordSession1->text(), "Record Session...");
+    EXPECT_EQ(MainForm->height(), heightBefore);
     EXPECT_TRUE(AnyMessage("Recording stopped: 0:03"));
 
     const QByteArray bytes = ReadAll(path);
