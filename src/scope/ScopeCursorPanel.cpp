@@ -178,8 +178,8 @@ void TScopeCursorPanel::Refresh()
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < ColumnCount; ++c) {
                 auto *item = new QTableWidgetItem;
-                item->setTextAlignment(c == colTrace ? int(Qt::AlignLeft | Qt::AlignVCenter)
-                                                     : int(Qt::AlignRight | Qt::AlignVCenter));
+                item->setTextAlignment(c == colTrace ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)
+                                                     : Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
                 ReadoutTable->setItem(r, c, item);
             }
         // As high as its lines, up to four of them; more scroll.

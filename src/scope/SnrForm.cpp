@@ -287,7 +287,7 @@ void TSnrForm::ShowResults()
         const QStringList cells = SnrReport::Cells(results[size_t(r)], limit);
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
-            item->setTextAlignment(c == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignRight | Qt::AlignVCenter));
+            item->setTextAlignment(c == 0 ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) : Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
             if (c == resultColumn && (cells[c] == QLatin1String("PASS") || cells[c] == QLatin1String("FAIL"))) {
                 const bool good = cells[c] == QLatin1String("PASS");
                 item->setForeground(good ? GoodText : BadText);

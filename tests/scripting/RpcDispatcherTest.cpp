@@ -142,8 +142,9 @@ TEST_F(RpcDispatcherTest, DiscoverListsEveryMethodWithItsParams)
     QStringList names;
     for (const QJsonValue &m : result.value("methods").toArray()) {
         names << m.toObject().value("name").toString();
-        if (names.last() == "echo")
+        if (names.last() == "echo") {
             EXPECT_EQ(m.toObject().value("params").toArray().first().toObject().value("required"), true);
+        }
     }
     EXPECT_EQ(names, (QStringList{"echo", "fail", "later", "rpc.discover"}));
 }

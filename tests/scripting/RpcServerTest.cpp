@@ -56,10 +56,11 @@ protected:
         EXPECT_TRUE(socket->waitForConnected(1000));
         return socket;
     }
-    // The next line the socket receives (serving events meanwhile); empty after 3 s.
+    // The next line the socket receives (serving events meanwhile); empty after 3 s (the
+    // caller's expectation on the line then fails).
     static QByteArray ReadLine(QLocalSocket &socket)
     {
-        QTest::qWaitFor([&] { return socket.canReadLine() || socket.state() != QLocalSocket::ConnectedState; }, 3000);
+        (void)QTest::qWaitFor([&] { return socket.canReadLine() || socket.state() != QLocalSocket::ConnectedState; }, 3000);
         return socket.readLine().trimmed();
     }
     static int ErrorCode(const QByteArray &line)
@@ -160,7 +161,7 @@ TEST_F(RpcServerTest, AnotherUsersConnectionIsClosedUnanswered)
         ::_exit(::read(fd, &byte, 1) > 0 ? 1 : 0); // closed or reset: refused
     }
     int status = -1;
-    QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: answered, 2: could not connect, 3: could not change user, 4: left open";
     EXPECT_EQ(server->ClientCount(), 0);

@@ -48,8 +48,9 @@ Recorded RecordSample(bool stop = true)
         }
     }
     offsets.push_back(recorder.Bytes());
-    if (stop)
+    if (stop) {
         EXPECT_EQ(recorder.Stop(), QString());
+    }
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
