@@ -12,6 +12,7 @@
 #include "link/TolvexDevList.h"
 #include "link/hid/QtDispatcher.h"
 #include "platform/Clock.h"
+#include "settings/DataLogPage.h"
 #include "settings/RegisterMap.h"
 #include "settings/SettingsForm.h"
 #include "settings/SetupPage.h"
@@ -67,14 +68,8 @@ TEngineeringAddresses StreamAddressesOf(const QString &Text)
     return addresses;
 }
 
-QString Elapsed(uint64_t us)
-{
-    const uint64_t s = us / 1000000;
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600)
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
-}
+// Hours, minutes and seconds, as the Data Logging page shows how long a log runs.
+QString Elapsed(uint64_t us) { return TDataLogPage::DurationText(qint64(us / 1000000)); }
 
 } // namespace
 
